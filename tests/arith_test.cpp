@@ -1,0 +1,55 @@
+// The leap-year rule and month lengths, against worked examples and
+// std::chrono's proleptic Gregorian calendar.
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "arith.h"
+
+namespace chr = std::chrono;
+
+TEST(LeapCheck, WorkedExamplesIncludingNegativeAndExtremeYears)
+{
+    constexpr auto min = std::numeric_limits<std::int32_t>::min();
+    constexpr auto max = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::int32_t year;
+        std::int32_t leap;
+    } cases[] = {
+        {2000, 1}, {2024, 1}, {4, 1},    {400, 1},  {0, 1},    {1900, 0}, {2023, 0},
+        {100, 0},  {1, 0},    {-4, 1},   {-400, 1}, {-100, 0}, {-1, 0},   {max, 0},
+        {min, 1},  // 2^31 is divisible by 4 but not by 100
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leap_check(c.year), c.leap) << "year " << c.year;
+    }
+}
+
+TEST(LeapCheck, AgreesWithChronoOverItsWholeRange)
+{
+    for (int y = int{chr::year::min()}; y <= int{chr::year::max()}; ++y) {
+        ASSERT_EQ(leap_check(y), chr::year{y}.is_leap() ? 1 : 0) << "year " << y;
+    }
+}
+
+TEST(GetDays, WorkedExamples)
+{
+    EXPECT_EQ(get_days(2000, 2), 29);
+    EXPECT_EQ(get_days(1900, 2), 28);
+    EXPECT_EQ(get_days(2018, 7), 31);
+    EXPECT_EQ(get_days(2024, 4), 30);
+    EXPECT_EQ(get_days(-4, 2), 29);
+}
+
+TEST(GetDays, AgreesWithChronoForEveryMonthOfFourCenturies)
+{
+    for (int y = 1601; y <= 2000; ++y) {
+        for (unsigned m = 1; m <= 12; ++m) {
+            const chr::year_month_day_last last{chr::year{y} / chr::month{m} / chr::last};
+            ASSERT_EQ(get_days(y, static_cast<std::int32_t>(m)), static_cast<unsigned>(last.day()))
+                << y << "-" << m;
+        }
+    }
+}

@@ -1,0 +1,129 @@
+// Whole sessions of the real calendar program: bytes in, bytes out, exit
+// status, and a deadline on every run.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model.h"
+#include "run_program.h"
+
+namespace {
+
+const std::filesystem::path calendar_program = CALENDAR_PATH;
+const std::filesystem::path golden = GOLDEN_DIR;
+
+const std::string& P = expected_prompt;
+
+std::string M(std::int64_t year, std::int64_t month)
+{
+    return expected_month(year, month);
+}
+
+program_run run_calendar(const std::string& input)
+{
+    const scratch_dir dir;
+    return run_program(calendar_program, input, dir.path());
+}
+
+}  // namespace
+
+TEST(CalendarSession, MatchesGoldenFiles)
+{
+    for (const char* name : {"july-2018", "october-2016", "february-2015", "several-queries"}) {
+        SCOPED_TRACE(name);
+        const std::string input = read_file(golden / (std::string(name) + ".in"));
+        const program_run run = run_calendar(input);
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, read_file(golden / (std::string(name) + ".out")));
+    }
+}
+
+// The model that the other session tests compare against agrees with the
+// golden files.
+TEST(CalendarSession, ModelAgreesWithGoldenFiles)
+{
+    EXPECT_EQ(P + M(2018, 7) + P, read_file(golden / "july-2018.out"));
+    EXPECT_EQ(P + M(2016, 10) + P, read_file(golden / "october-2016.out"));
+    EXPECT_EQ(P + M(2015, 2) + P, read_file(golden / "february-2015.out"));
+}
+
+TEST(CalendarSession, InputCases)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        // Year 0 quits at once, whatever follows it.
+        {"year 0 and a month", "0 5\n2018 7\n", P},
+        {"year 0 and garbage", "0 abc\n2018 7\n", P},
+        {"year 0 and the end", "0", P},
+        {"year 0 over lines", "0\n\n  7\n2018 7\n", P},
+        {"year -0", "-0 1\n", P},
+        // The end of input mid-query ends the prompt's line.
+        {"empty input", "", P + "\n"},
+        {"only white space", " \n\t\n", P + "\n"},
+        {"year only", "2018", P + "\n"},
+        {"end after a query", "2018 7\n2016", P + M(2018, 7) + P + "\n"},
+        {"sign then end", "2018 -", P + "\n"},
+        {"unreadable, no newline", "abc", P + "\n"},
+        // A failed read drops the rest of its line and asks again.
+        {"a word", "abc\n0 0\n", P + P},
+        {"a word before a query", "abc 2018 7\n0 0\n", P + P},
+        {"a word in place of the month", "2018 x 2016 10\n0 0\n", P + P},
+        {"a word after a query", "2018 7abc\n0 0\n", P + M(2018, 7) + P + P},
+        {"signs without digits", "- 7\n+\n0 0\n", P + P + P},
+        {"non-ASCII bytes", "\xb3\xe2 2018 7\n\xff\n0 0\n", P + P + P},
+        {"a NUL byte", std::string("\0 1\n0 0\n", 8), P + P},
+        {"too wide a year", "2147483648 1\n0 0\n", P + P},
+        {"too wide a negative year", "-2147483649 1\n0 0\n", P + P},
+        {"far too wide a month", "2018 99999999999999999999999 2016 10\n0 0\n", P + P},
+        {"too wide, then the end", "99999999999", P + "\n"},
+        // What a read accepts.
+        {"sign and leading zeros", "+2018 0007\n0 0\n", P + M(2018, 7) + P},
+        {"any white space", "\t2018\r\n\v7\f\n0 0\n", P + M(2018, 7) + P},
+        {"32-bit extremes fit", "-2147483648 2147483647\n-2147483647 -2147483648\n0 0\n",
+         P + M(-2147483648LL, 2147483647) + P + M(-2147483647, -2147483648LL) + P},
+        // Months outside 1..12 show the heading and an empty grid.
+        {"months 0, 13 and -1", "2018 0\n2018 13\n2018 -1\n0 0\n",
+         P + M(2018, 0) + P + M(2018, 13) + P + M(2018, -1) + P},
+        // Wide and negative years widen the heading; the grid follows the count.
+        {"wide and negative years", "12345 3\n-7 3\n-4 3\n0 0\n",
+         P + M(12345, 3) + P + M(-7, 3) + P + M(-4, 3) + P},
+        {"around the 32-bit day count", "5879611 7 5879611 8\n0 0\n",
+         P + M(5879611, 7) + P + M(5879611, 8) + P},
+        {"the first of year 1", "1 1\n0 0\n", P + M(1, 1) + P},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const program_run run = run_calendar(c.input);
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
+TEST(CalendarSession, NormalExitWritesAProfileThatGprofReads)
+{
+#if CALENDAR_PROFILED
+    const scratch_dir dir;
+    const program_run run = run_program(calendar_program, "2018 7\n0 0\n", dir.path());
+    ASSERT_FALSE(run.timed_out);
+    ASSERT_EQ(run.exit_status, 0);
+    const std::filesystem::path profile = dir.path() / "gmon.out";
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    EXPECT_GT(std::filesystem::file_size(profile), 0U);
+    if (std::system("command -v gprof >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "gprof is not installed";
+    }
+    const std::string gprof = "gprof -b '" + calendar_program.string() + "' '" + profile.string() +
+                              "' > '" + (dir.path() / "report").string() + "' 2>&1";
+    ASSERT_EQ(std::system(gprof.c_str()), 0);
+    EXPECT_NE(read_file(dir.path() / "report").find("main"), std::string::npos);
+#else
+    GTEST_SKIP() << "calendar is built without profiling";
+#endif
+}

@@ -1,0 +1,22 @@
+// What the programs should compute and print, worked out independently of
+// their code: weekdays from std::chrono's proleptic Gregorian calendar and
+// the texts typed in as the bytes they must be.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// calendar's prompt, 32 CP949 bytes.
+extern const std::string expected_prompt;
+
+// Weekday (0 = Sunday .. 6 = Saturday) of the 1st of a month, for any year
+// and month the programs accept: a month past 12 starts where January of
+// the next year does, one below 1 where January does, and a year below 1
+// counts no whole years (so its January starts on a Monday, as year 1's).
+int expected_weekday(std::int64_t year, std::int64_t month);
+
+// Whether a year is a leap year (any year; the rule repeats every 400).
+bool expected_leap(std::int64_t year);
+
+// calendar's whole answer to one query: heading, rules, names and grid.
+std::string expected_month(std::int64_t year, std::int64_t month);

@@ -1,0 +1,39 @@
+// Runs a real program the way a user would: bytes on standard input,
+// standard output captured whole, and a deadline so a hang fails the test.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+struct program_run {
+    int exit_status = -1;   // the exit status, or -1 when it did not exit
+    int signal = 0;         // the signal that ended it, if any
+    bool timed_out = false;
+    std::string output;     // everything written to standard output
+};
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes (so gmon.out never lands in the sources).
+class scratch_dir {
+public:
+    scratch_dir();
+    ~scratch_dir();
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline constexpr std::chrono::seconds default_deadline{20};
+
+// Runs program in workdir with input as its standard input; kills it when
+// the deadline passes.
+program_run run_program(const std::filesystem::path& program, const std::string& input,
+                        const std::filesystem::path& workdir,
+                        std::chrono::milliseconds deadline = default_deadline);
+
+// Reads a whole file as bytes.
+std::string read_file(const std::filesystem::path& file);
