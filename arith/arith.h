@@ -13,8 +13,10 @@ inline constexpr std::int32_t february = 2;
 
 // Month lengths of a common year, January first; February gains a day in
 // leap years (see get_days).
+// clang-format off
 inline constexpr std::array<std::int32_t, months_per_year> mdays = {
     31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// clang-format on
 
 // Any year, negative ones included (the rule works on the signed value);
 // returns 1 for a leap year, else 0.

@@ -6,8 +6,9 @@ namespace {
 
 // "Enter year, month (0 quits) : " in CP949. No newline: the answer is
 // typed on the prompt's line.
-constexpr char prompt[] = "\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf"
-                          "\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : ";
+constexpr char prompt[] =
+    "\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf"
+    "\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : ";
 // Year in 4 and month in 2, each followed by its CP949 unit ("year", "month").
 constexpr char heading_format[] = "            %4d\xb3\xe2   %2d\xbf\xf9\n";
 constexpr char title_rule[] = "          ==================";

@@ -12,15 +12,15 @@ namespace chr = std::chrono;
 
 TEST(LeapCheck, WorkedExamplesIncludingNegativeAndExtremeYears)
 {
+    // The 32-bit extremes: -2^31 is divisible by 4 but not by 100.
     constexpr auto min = std::numeric_limits<std::int32_t>::min();
     constexpr auto max = std::numeric_limits<std::int32_t>::max();
     const struct {
         std::int32_t year;
         std::int32_t leap;
     } cases[] = {
-        {2000, 1}, {2024, 1}, {4, 1},    {400, 1},  {0, 1},    {1900, 0}, {2023, 0},
-        {100, 0},  {1, 0},    {-4, 1},   {-400, 1}, {-100, 0}, {-1, 0},   {max, 0},
-        {min, 1},  // 2^31 is divisible by 4 but not by 100
+        {2000, 1}, {2024, 1}, {4, 1},    {400, 1},  {0, 1},  {1900, 0}, {2023, 0}, {100, 0},
+        {1, 0},    {-4, 1},   {-400, 1}, {-100, 0}, {-1, 0}, {max, 0},  {min, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(leap_check(c.year), c.leap) << "year " << c.year;

@@ -81,8 +81,8 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
 
     const std::string query = "2018 7\n";
     ASSERT_EQ(::write(terminal, query.data(), query.size()), static_cast<ssize_t>(query.size()));
-    EXPECT_TRUE(read_until(terminal, seen, as_on_terminal(expected_month(2018, 7)) + expected_prompt,
-                           stop_at))
+    EXPECT_TRUE(read_until(terminal, seen,
+                           as_on_terminal(expected_month(2018, 7)) + expected_prompt, stop_at))
         << seen;
 
     const std::string quit = "0 0\n";

@@ -13,19 +13,6 @@ namespace {
 constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
 constexpr auto int32_min = std::numeric_limits<std::int32_t>::min();
 
-// Days from 1 January of year 1 through the 1st of year/month (year >= 1,
-// month 1..12), by the closed formula rather than a loop.
-std::int64_t closed_form_count(std::int64_t year, std::int64_t month)
-{
-    const std::int64_t before = year - 1;
-    std::int64_t days = 365 * before + before / 4 - before / 100 + before / 400;
-    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (std::int64_t m = 1; m < month; ++m) {
-        days += lengths[m - 1] + (m == 2 && expected_leap(year) ? 1 : 0);
-    }
-    return days + 1;
-}
-
 int weekday_of(std::int32_t year, std::int32_t month)
 {
     return static_cast<int>(day_count(year, month) % 7);
@@ -47,12 +34,13 @@ TEST(DayCount, WorkedWeekdays)
         std::int32_t year, month;
         int weekday;
     } cases[] = {
-        {1, 1, 1},    {2000, 2, 2}, {2000, 3, 3},  {1900, 2, 4},
+        {1, 1, 1},    {2000, 2, 2},  {2000, 3, 3},  {1900, 2, 4},
         {2015, 2, 0}, {2016, 10, 6}, {2017, 12, 5}, {2024, 2, 4},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(weekday_of(c.year, c.month), c.weekday) << c.year << "-" << c.month;
-        EXPECT_EQ(expected_weekday(c.year, c.month), c.weekday) << "oracle " << c.year << "-" << c.month;
+        EXPECT_EQ(expected_weekday(c.year, c.month), c.weekday)
+            << "oracle " << c.year << "-" << c.month;
     }
 }
 
@@ -75,7 +63,7 @@ TEST(DayCount, ExactPastThe32BitEdgeAndAtTheLargestYear)
         std::int32_t year, month;
     } cases[] = {{5879610, 12}, {5879611, 7}, {5879611, 8}, {5879611, 12}, {int32_max, 12}};
     for (const auto& c : cases) {
-        EXPECT_EQ(day_count(c.year, c.month), closed_form_count(c.year, c.month))
+        EXPECT_EQ(day_count(c.year, c.month), expected_day_count(c.year, c.month))
             << c.year << "-" << c.month;
         EXPECT_EQ(weekday_of(c.year, c.month), expected_weekday(c.year, c.month))
             << c.year << "-" << c.month;
@@ -86,7 +74,7 @@ TEST(DayCount, ExactPastThe32BitEdgeAndAtTheLargestYear)
 // of the year that come before them.
 TEST(DayCount, YearsBelowOneAndMonthsOutsideTheYear)
 {
-    EXPECT_EQ(day_count(0, 3), 1 + 31 + 29);      // year 0 is a leap year
+    EXPECT_EQ(day_count(0, 3), 1 + 31 + 29);  // year 0 is a leap year
     EXPECT_EQ(day_count(-1, 3), 1 + 31 + 28);
     EXPECT_EQ(day_count(int32_min, 1), 1);
     EXPECT_EQ(day_count(2018, 13), day_count(2019, 1));

@@ -56,6 +56,17 @@ int expected_weekday(std::int64_t year, std::int64_t month)
     return static_cast<int>(chr::weekday{first}.c_encoding());
 }
 
+std::int64_t expected_day_count(std::int64_t year, std::int64_t month)
+{
+    const std::int64_t before = year - 1;
+    std::int64_t days = 365 * before + before / 4 - before / 100 + before / 400;
+    for (unsigned m = 1; m < month; ++m) {
+        const chr::year_month_day_last last{in_chrono_range(year) / chr::month{m} / chr::last};
+        days += static_cast<unsigned>(last.day());
+    }
+    return days + 1;
+}
+
 std::string expected_month(std::int64_t year, std::int64_t month)
 {
     std::string text = "            " + format("%4lld", year) + "\xb3\xe2" + "   " +

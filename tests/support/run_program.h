@@ -7,10 +7,10 @@
 #include <string>
 
 struct program_run {
-    int exit_status = -1;   // the exit status, or -1 when it did not exit
-    int signal = 0;         // the signal that ended it, if any
+    int exit_status = -1;  // the exit status, or -1 when it did not exit
+    int signal = 0;        // the signal that ended it, if any
     bool timed_out = false;
-    std::string output;     // everything written to standard output
+    std::string output;  // everything written to standard output
 };
 
 // A fresh folder under the system's temporary folder, removed with its
