@@ -1,0 +1,101 @@
+// fixedcal's traced weekday computation and its grid, reading what they
+// write.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+#include "fixedcal.h"
+#include "model.h"
+
+namespace {
+
+// What get_weekday writes: CP949 "year sum" and "month sum", each followed
+// by its total.
+std::string traces(std::int64_t year_sum, std::int64_t month_sum)
+{
+    return "\xb3\xe2\xc7\xd5" + std::to_string(year_sum) + "\xbf\xf9\xc7\xd5" +
+           std::to_string(month_sum);
+}
+
+const std::string rule = "------------------------------------\n";
+const std::string names = "  Sun  Mon  Tue  Wed  Thu  Fri  Sat\n";
+
+}  // namespace
+
+TEST(GetWeekday, July2018)
+{
+    std::int32_t weekday = -1;
+    const std::string written = capture_stdout([&] { weekday = get_weekday(2018, 7); });
+    EXPECT_EQ(weekday, 0);
+    EXPECT_EQ(written, traces(736694, 736875));
+}
+
+// The month trace counts February as 28 even in a leap year; the result
+// counts the leap day.
+TEST(GetWeekday, March2000LeavesTheLeapDayOutOfTheTrace)
+{
+    std::int32_t weekday = -1;
+    const std::string written = capture_stdout([&] { weekday = get_weekday(2000, 3); });
+    EXPECT_EQ(weekday, 3);
+    EXPECT_EQ(written, traces(730119, 730119 + 59));
+}
+
+TEST(GetWeekday, AgreesWithChronoAndTheClosedFormula)
+{
+    constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> years = {5879610, 5879611, int32_max};
+    for (std::int32_t y = 1; y <= 800; ++y) {
+        years.push_back(y);
+    }
+    for (const std::int32_t y : years) {
+        for (std::int32_t m = 1; m <= 12; ++m) {
+            if (y == int32_max && m != 12) {
+                continue;  // each month of the largest year takes seconds
+            }
+            std::int32_t weekday = -1;
+            const std::string written = capture_stdout([&] { weekday = get_weekday(y, m); });
+            const std::int64_t year_sum = expected_day_count(y, 1) - 1;
+            const std::int64_t common_months =
+                expected_day_count(2018, m) - expected_day_count(2018, 1);
+            ASSERT_EQ(weekday, expected_weekday(y, m)) << y << "-" << m;
+            ASSERT_EQ(written, traces(year_sum, year_sum + common_months)) << y << "-" << m;
+        }
+    }
+}
+
+TEST(GetWeekday, MonthsPastTheYearReadNothingBeyondTheTable)
+{
+    std::int32_t weekday = -1;
+    const std::string written = capture_stdout([&] { weekday = get_weekday(2018, 1000); });
+    EXPECT_EQ(weekday, expected_weekday(2019, 1));
+    EXPECT_EQ(written, traces(736694, 736694 + 365));
+}
+
+TEST(DispCalender, LastDayOnSaturdayLeavesAnEmptyLineBeforeTheRule)
+{
+    const std::string written = capture_stdout([] { disp_calender(2015, 2, 0, 28); });
+    EXPECT_EQ(written, "\n============< 2015.  2 >============\n\n" + rule + names + rule +
+                           "    1    2    3    4    5    6    7\n"
+                           "    8    9   10   11   12   13   14\n"
+                           "   15   16   17   18   19   20   21\n"
+                           "   22   23   24   25   26   27   28\n"
+                           "\n" +
+                           rule);
+}
+
+TEST(DispCalender, SixBlankCellsThenDayOneEndsTheFirstRow)
+{
+    const std::string written = capture_stdout([] { disp_calender(2016, 10, 6, 31); });
+    EXPECT_EQ(written, "\n============< 2016. 10 >============\n\n" + rule + names + rule +
+                           "                                  1\n"
+                           "    2    3    4    5    6    7    8\n"
+                           "    9   10   11   12   13   14   15\n"
+                           "   16   17   18   19   20   21   22\n"
+                           "   23   24   25   26   27   28   29\n"
+                           "   30   31\n" +
+                           rule);
+}
