@@ -1,5 +1,6 @@
-// calendar on a real (pseudo-)terminal: the prompt must show before the
-// program waits for input, and a typed query must be answered.
+// calendar driven live, on a (pseudo-)terminal and through pipes: the prompt
+// must show before the program waits for input, and a query typed then must
+// be answered.
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -57,6 +58,23 @@ std::string as_on_terminal(const std::string& text)
     return shown;
 }
 
+// Waits for the program to end, killing it at the deadline; returns its
+// wait status.
+int wait_for(pid_t pid, steady_clock::time_point stop_at)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (steady_clock::now() > stop_at) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+            break;
+        }
+        ::usleep(1000);
+    }
+    return status;
+}
+
 }  // namespace
 
 TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
@@ -87,17 +105,48 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
 
     const std::string quit = "0 0\n";
     ASSERT_EQ(::write(terminal, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (steady_clock::now() > stop_at) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "calendar did not quit on 0 0";
-            break;
-        }
-        // Drain the terminal so the program never blocks writing to it.
-        read_until(terminal, seen, std::string(1, '\0'), steady_clock::now() + deadline / 200);
-    }
+    const int status = wait_for(pid, stop_at);
     ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A pipe gets no help from terminal line buffering: the prompt must still
+// arrive before the program waits, for a program that drives calendar.
+TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
+{
+    const scratch_dir dir;
+    const std::filesystem::path program = CALENDAR_PATH;
+    int to_program[2];
+    int from_program[2];
+    ASSERT_EQ(::pipe(to_program), 0);
+    ASSERT_EQ(::pipe(from_program), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) == 0 && ::dup2(to_program[0], STDIN_FILENO) >= 0 &&
+            ::dup2(from_program[1], STDOUT_FILENO) >= 0) {
+            ::close(to_program[1]);
+            ::close(from_program[0]);
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    ::close(to_program[0]);
+    ::close(from_program[1]);
+    const auto stop_at = steady_clock::now() + deadline;
+    std::string seen;
+
+    EXPECT_TRUE(read_until(from_program[0], seen, expected_prompt, stop_at)) << seen;
+    seen.clear();
+    const std::string query = "2016 10\n";
+    ASSERT_EQ(::write(to_program[1], query.data(), query.size()),
+              static_cast<ssize_t>(query.size()));
+    EXPECT_TRUE(
+        read_until(from_program[0], seen, expected_month(2016, 10) + expected_prompt, stop_at))
+        << seen;
+
+    ::close(to_program[1]);  // the end of input ends it
+    const int status = wait_for(pid, stop_at);
+    ::close(from_program[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
