@@ -95,18 +95,6 @@ void write_heading(std::int32_t year, std::int32_t month)
     std::puts(rule);
 }
 
-std::int64_t day_count(std::int32_t year, std::int32_t month)
-{
-    std::int64_t count = 0;
-    for (std::int32_t y = 1; y < year; ++y) {
-        count += leap_check(y) == 1 ? days_in_leap_year : days_in_common_year;
-    }
-    for (std::int32_t m = 1; m < month && m <= months_per_year; ++m) {
-        count += get_days(year, m);
-    }
-    return count + 1;
-}
-
 std::int32_t month_length(std::int32_t year, std::int32_t month)
 {
     if (month < 1 || month > months_per_year) {
