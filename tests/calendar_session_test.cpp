@@ -95,6 +95,8 @@ TEST(CalendarSession, InputCases)
          P + M(12345, 3) + P + M(-7, 3) + P + M(-4, 3) + P},
         {"around the 32-bit day count", "5879611 7 5879611 8\n0 0\n",
          P + M(5879611, 7) + P + M(5879611, 8) + P},
+        {"the largest and smallest years", "2147483647 12\n-2147483648 2\n0 0\n",
+         P + M(2147483647, 12) + P + M(-2147483648LL, 2) + P},
         {"the first of year 1", "1 1\n0 0\n", P + M(1, 1) + P},
     };
     for (const auto& c : cases) {

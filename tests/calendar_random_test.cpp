@@ -1,0 +1,189 @@
+// Generated sessions for the real calendar program, from a fixed seed:
+// queries mixed with words, too-wide integers, bare signs, odd bytes and
+// line breaks in odd places, and the input ending anywhere. The expected
+// output follows from the input rules alone: a year of 0 quits at once, a
+// failed read drops the rest of its line and asks again, and the end of the
+// input writes one newline.
+#include <cctype>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model.h"
+#include "run_program.h"
+
+namespace {
+
+constexpr unsigned seed = 20180701;
+constexpr int sessions = 300;
+
+// One piece of input: a number the program reads, or something it cannot.
+struct piece {
+    std::string text;
+    bool readable;
+    std::int64_t value;
+};
+
+struct session {
+    std::vector<std::vector<piece>> lines;
+    bool ends_with_newline;
+};
+
+class generator {
+public:
+    explicit generator(unsigned s) : random_(s) {}
+
+    session next()
+    {
+        session s;
+        const int lines = pick(1, 6);
+        for (int i = 0; i < lines; ++i) {
+            std::vector<piece> line;
+            const int pieces = pick(0, 6);
+            for (int j = 0; j < pieces; ++j) {
+                line.push_back(chance(15) ? unreadable() : number(j % 2 == 0));
+            }
+            s.lines.push_back(line);
+        }
+        s.ends_with_newline = chance(70);
+        return s;
+    }
+
+    // The session's bytes: white space between pieces, or none where a
+    // number is followed by something unreadable that cannot run on as its
+    // digits (as in "7abc").
+    std::string input(const session& s)
+    {
+        static const char* const gaps[] = {" ", "  ", "\t", " \v ", "\f", "\r "};
+        std::string bytes;
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            const auto& line = s.lines[i];
+            for (std::size_t j = 0; j < line.size(); ++j) {
+                const bool glue = j > 0 && line[j - 1].readable && !line[j].readable &&
+                                  !std::isdigit(static_cast<unsigned char>(line[j].text[0])) &&
+                                  chance(50);
+                if (!glue && (j > 0 || chance(20))) {
+                    bytes += gaps[pick(0, 5)];
+                }
+                bytes += line[j].text;
+            }
+            if (i + 1 < s.lines.size() || s.ends_with_newline) {
+                bytes += chance(10) ? "\r\n" : "\n";
+            }
+        }
+        return bytes;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+
+    // Years stay below a million, so no run spends long in the year loop
+    // (a month may end up read as a year).
+    piece number(bool is_year)
+    {
+        std::int64_t value = 0;
+        if (is_year) {
+            const int kind = pick(1, 100);
+            value = kind <= 5    ? 0
+                    : kind <= 80 ? pick(1, 9999)
+                    : kind <= 90 ? -pick(0, 9999)
+                                 : pick(1, 1000000);
+        } else {
+            value = chance(85) ? pick(1, 12) : std::vector<int>{0, 13, -1, 99999}[pick(0, 3)];
+        }
+        std::string text = std::to_string(value < 0 ? -value : value);
+        if (chance(10)) {
+            text = std::string(static_cast<std::size_t>(pick(1, 12)), '0') + text;
+        }
+        if (value < 0) {
+            text = "-" + text;
+        } else if (chance(5)) {
+            text = (value == 0 && chance(50) ? "-" : "+") + text;  // "-0" is 0 as well
+        }
+        return {text, true, value};
+    }
+
+    piece unreadable()
+    {
+        static const char* const texts[] = {
+            "abc",
+            "x",
+            "year",
+            "2147483648",
+            "-2147483649",
+            "4294967296",
+            "+99999999999999999999",
+            "-",
+            "+",
+            "\xb3\xe2",
+            "\xff",
+            "\x80z",
+            "#",
+            "0x1A",
+        };
+        std::string text = texts[pick(0, 13)];
+        if (text == "0x1A") {
+            // "0" reads as a number and "x1A" does not: keep to one meaning.
+            text = "x1A";
+        }
+        if (chance(3)) {
+            text = std::string(1, '\0');
+        }
+        return {text, false, 0};
+    }
+
+    std::mt19937 random_;
+};
+
+// What calendar must write for a session.
+std::string expected_output(const session& s)
+{
+    std::string out = expected_prompt;
+    bool have_year = false;
+    std::int64_t year = 0;
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        const bool line_ends = i + 1 < s.lines.size() || s.ends_with_newline;
+        for (const piece& p : s.lines[i]) {
+            if (have_year && year == 0) {
+                return out;  // 0 quits, whatever its month
+            }
+            if (!p.readable) {
+                have_year = false;
+                if (!line_ends) {
+                    return out + "\n";  // dropping the line met the end
+                }
+                out += expected_prompt;
+                break;
+            }
+            if (!have_year) {
+                year = p.value;
+                have_year = true;
+            } else {
+                out += expected_month(year, p.value) + expected_prompt;
+                have_year = false;
+            }
+        }
+    }
+    return have_year && year == 0 ? out : out + "\n";
+}
+
+}  // namespace
+
+TEST(CalendarRandomSessions, OutputFollowsTheInputRules)
+{
+    generator make(seed);
+    const scratch_dir dir;
+    for (int i = 0; i < sessions; ++i) {
+        const session s = make.next();
+        const std::string input = make.input(s);
+        SCOPED_TRACE("session " + std::to_string(i) + ", input " + testing::PrintToString(input));
+        const program_run run = run_program(CALENDAR_PATH, input, dir.path());
+        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.exit_status, 0);
+        ASSERT_EQ(run.output, expected_output(s));
+    }
+}
