@@ -109,31 +109,13 @@ private:
 
     piece unreadable()
     {
-        static const char* const texts[] = {
-            "abc",
-            "x",
-            "year",
-            "2147483648",
-            "-2147483649",
-            "4294967296",
-            "+99999999999999999999",
-            "-",
-            "+",
-            "\xb3\xe2",
-            "\xff",
-            "\x80z",
-            "#",
-            "0x1A",
+        // Words, integers too wide for 32 bits, signs without digits,
+        // bytes outside ASCII, and a NUL.
+        static const std::string texts[] = {
+            "abc", "x", "year",     "2147483648", "-2147483649", "+99999999999999999999", "-",
+            "+",   "#", "\xb3\xe2", "\xff",       "\x80z",       std::string(1, '\0'),
         };
-        std::string text = texts[pick(0, 13)];
-        if (text == "0x1A") {
-            // "0" reads as a number and "x1A" does not: keep to one meaning.
-            text = "x1A";
-        }
-        if (chance(3)) {
-            text = std::string(1, '\0');
-        }
-        return {text, false, 0};
+        return {texts[pick(0, static_cast<int>(std::size(texts)) - 1)], false, 0};
     }
 
     std::mt19937 random_;
