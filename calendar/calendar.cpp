@@ -1,5 +1,8 @@
 #include "calendar.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "arith.h"
 
 namespace {
@@ -128,4 +131,13 @@ void show_month(std::int32_t year, std::int32_t month)
     write_heading(year, month);
     const auto offset = static_cast<std::int32_t>(day_count(year, month) % days_per_week);
     write_grid(offset, month_length(year, month));
+}
+
+int exit_status()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "calendar: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }

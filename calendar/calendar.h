@@ -43,3 +43,7 @@ void write_grid(std::int32_t offset, std::int32_t length);
 
 // Any year and month; writes that month's heading and grid.
 void show_month(std::int32_t year, std::int32_t month);
+
+// Flushes standard output and returns the exit status: 0, or 1 with a
+// message when some output was lost (a full disk must not pass for success).
+int exit_status();

@@ -4,7 +4,7 @@
 
 int main()
 {
-    // Filled only by a whole read, so a failed one never leaves them unset.
+    // Set only by a successful read, and 0 before the first: never unset.
     std::int32_t year = 0;
     std::int32_t month = 0;
     for (;;) {
@@ -13,7 +13,7 @@ int main()
         if (got == read_status::ok) {
             got = read_int(stdin, month);
             if (year == 0) {
-                return 0;  // 0 quits, whatever comes after it
+                return exit_status();  // 0 quits, whatever comes after it
             }
         }
         if (got == read_status::bad && discard_line(stdin)) {
@@ -22,7 +22,7 @@ int main()
         if (got != read_status::ok) {
             // The input ended mid-query: end the prompt's line for the shell.
             std::putchar('\n');
-            return 0;
+            return exit_status();
         }
         show_month(year, month);
     }

@@ -20,5 +20,10 @@ int main()
     const std::int32_t weekday = get_weekday(built_in_year, built_in_month);
     const std::int32_t length = get_days(built_in_year, built_in_month);
     disp_calender(built_in_year, built_in_month, weekday, length);
+    // Lost output (a full disk, say) must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::perror("fixedcal: write error");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 // Whole sessions of the real calendar program: bytes in, bytes out, exit
 // status, and a deadline on every run.
 #include <cstdlib>
+
+#include <sys/wait.h>
 #include <filesystem>
 #include <string>
 
@@ -128,4 +130,17 @@ TEST(CalendarSession, NormalExitWritesAProfileThatGprofReads)
 #else
     GTEST_SKIP() << "calendar is built without profiling";
 #endif
+}
+
+// Output that cannot be written (a full disk) fails the run, with a message.
+TEST(CalendarSession, LostOutputIsAFailure)
+{
+    const scratch_dir dir;
+    const std::string command = "cd '" + dir.path().string() + "' && printf '2018 7\\n0 0\\n' | " +
+                                "timeout 20 '" + calendar_program.string() +
+                                "' >/dev/full 2>stderr";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_file(dir.path() / "stderr").find("write error"), std::string::npos);
 }
