@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -110,43 +112,101 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// calendar started with a pipe at each end, in a folder of its own.
+class piped_calendar {
+public:
+    piped_calendar()
+    {
+        int to_program[2];
+        int from_program[2];
+        if (::pipe(to_program) != 0 || ::pipe(from_program) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir_.path().c_str()) == 0 && ::dup2(to_program[0], STDIN_FILENO) >= 0 &&
+                ::dup2(from_program[1], STDOUT_FILENO) >= 0) {
+                ::close(to_program[1]);
+                ::close(from_program[0]);
+                ::execl(CALENDAR_PATH, CALENDAR_PATH, static_cast<char*>(nullptr));
+            }
+            ::_exit(127);
+        }
+        ::close(to_program[0]);
+        ::close(from_program[1]);
+        input_ = to_program[1];
+        output_ = from_program[0];
+    }
+    piped_calendar(const piped_calendar&) = delete;
+    piped_calendar& operator=(const piped_calendar&) = delete;
+    ~piped_calendar()
+    {
+        end_input();
+        ::close(output_);
+    }
+
+    void type(const std::string& text)
+    {
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    bool shows(const std::string& text) { return read_until(output_, seen_, text, stop_at_); }
+    void end_input()
+    {
+        if (input_ >= 0) {
+            ::close(input_);
+            input_ = -1;
+        }
+    }
+    int status() { return wait_for(pid_, stop_at_); }
+    bool running() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    std::string& seen() { return seen_; }
+    // Everything it wrote, once it has closed its output.
+    const std::string& all_output()
+    {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(output_, buffer, sizeof buffer)) > 0;) {
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return seen_;
+    }
+
+private:
+    scratch_dir dir_;
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string seen_;
+    steady_clock::time_point stop_at_ = steady_clock::now() + deadline;
+};
+
+bool exited_with(int status, int code)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
 // A pipe gets no help from terminal line buffering: the prompt must still
 // arrive before the program waits, for a program that drives calendar.
 TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
 {
-    const scratch_dir dir;
-    const std::filesystem::path program = CALENDAR_PATH;
-    int to_program[2];
-    int from_program[2];
-    ASSERT_EQ(::pipe(to_program), 0);
-    ASSERT_EQ(::pipe(from_program), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::chdir(dir.path().c_str()) == 0 && ::dup2(to_program[0], STDIN_FILENO) >= 0 &&
-            ::dup2(from_program[1], STDOUT_FILENO) >= 0) {
-            ::close(to_program[1]);
-            ::close(from_program[0]);
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        }
-        ::_exit(127);
-    }
-    ::close(to_program[0]);
-    ::close(from_program[1]);
-    const auto stop_at = steady_clock::now() + deadline;
-    std::string seen;
+    piped_calendar calendar;
+    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.seen().clear();
+    calendar.type("2016 10\n");
+    EXPECT_TRUE(calendar.shows(expected_month(2016, 10) + expected_prompt)) << calendar.seen();
+    calendar.end_input();
+    EXPECT_TRUE(exited_with(calendar.status(), 0));
+}
 
-    EXPECT_TRUE(read_until(from_program[0], seen, expected_prompt, stop_at)) << seen;
-    seen.clear();
-    const std::string query = "2016 10\n";
-    ASSERT_EQ(::write(to_program[1], query.data(), query.size()),
-              static_cast<ssize_t>(query.size()));
-    EXPECT_TRUE(
-        read_until(from_program[0], seen, expected_month(2016, 10) + expected_prompt, stop_at))
-        << seen;
-
-    ::close(to_program[1]);  // the end of input ends it
-    const int status = wait_for(pid, stop_at);
-    ::close(from_program[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+// A lone 0 and Enter does not end the program: it waits for the month, then
+// quits without writing anything more.
+TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
+{
+    piped_calendar calendar;
+    ASSERT_TRUE(calendar.shows(expected_prompt));
+    calendar.type("0\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(calendar.running());
+    calendar.type("5\n");
+    EXPECT_TRUE(exited_with(calendar.status(), 0));
+    EXPECT_EQ(calendar.all_output(), expected_prompt);
 }
