@@ -75,27 +75,36 @@ TEST(GetWeekday, MonthsPastTheYearReadNothingBeyondTheTable)
     EXPECT_EQ(written, traces(736694, 736694 + 365));
 }
 
-TEST(DispCalender, LastDayOnSaturdayLeavesAnEmptyLineBeforeTheRule)
+// A row ends right after its seventh cell, so a last day on Saturday leaves
+// an empty line before the closing rule; the weekday index is the number of
+// blank cells before day 1.
+TEST(DispCalender, RowsEndAfterTheSeventhCell)
 {
-    const std::string written = capture_stdout([] { disp_calender(2015, 2, 0, 28); });
-    EXPECT_EQ(written, "\n============< 2015.  2 >============\n\n" + rule + names + rule +
-                           "    1    2    3    4    5    6    7\n"
-                           "    8    9   10   11   12   13   14\n"
-                           "   15   16   17   18   19   20   21\n"
-                           "   22   23   24   25   26   27   28\n"
-                           "\n" +
-                           rule);
-}
-
-TEST(DispCalender, SixBlankCellsThenDayOneEndsTheFirstRow)
-{
-    const std::string written = capture_stdout([] { disp_calender(2016, 10, 6, 31); });
-    EXPECT_EQ(written, "\n============< 2016. 10 >============\n\n" + rule + names + rule +
-                           "                                  1\n"
-                           "    2    3    4    5    6    7    8\n"
-                           "    9   10   11   12   13   14   15\n"
-                           "   16   17   18   19   20   21   22\n"
-                           "   23   24   25   26   27   28   29\n"
-                           "   30   31\n" +
-                           rule);
+    const struct {
+        const char* what;
+        std::int32_t year, month, weekday, length;
+        std::string heading, grid;
+    } cases[] = {
+        {"index 0, 28 days: an empty line before the rule", 2015, 2, 0, 28,
+         "\n============< 2015.  2 >============\n\n",
+         "    1    2    3    4    5    6    7\n"
+         "    8    9   10   11   12   13   14\n"
+         "   15   16   17   18   19   20   21\n"
+         "   22   23   24   25   26   27   28\n"
+         "\n"},
+        {"index 6: six blanks, then day 1 ends the row", 2016, 10, 6, 31,
+         "\n============< 2016. 10 >============\n\n",
+         "                                  1\n"
+         "    2    3    4    5    6    7    8\n"
+         "    9   10   11   12   13   14   15\n"
+         "   16   17   18   19   20   21   22\n"
+         "   23   24   25   26   27   28   29\n"
+         "   30   31\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string written =
+            capture_stdout([&] { disp_calender(c.year, c.month, c.weekday, c.length); });
+        EXPECT_EQ(written, c.heading + rule + names + rule + c.grid + rule);
+    }
 }
