@@ -1,9 +1,7 @@
 // calendar driven live, on a (pseudo-)terminal and through pipes: the prompt
 // must show before the program waits for input, and a query typed then must
 // be answered.
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,34 +18,7 @@
 
 namespace {
 
-using std::chrono::steady_clock;
-
 constexpr std::chrono::seconds deadline{20};
-
-// Reads from the terminal into seen until it holds needle or the deadline
-// passes; returns whether needle was seen.
-bool read_until(int terminal, std::string& seen, const std::string& needle,
-                steady_clock::time_point stop_at)
-{
-    char buffer[4096];
-    while (seen.find(needle) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd watch{terminal, POLLIN, 0};
-        if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-        if (got <= 0) {
-            return false;  // the program is gone
-        }
-        seen.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-}
 
 // The terminal turns each newline the program writes into CR LF.
 std::string as_on_terminal(const std::string& text)
@@ -60,21 +30,22 @@ std::string as_on_terminal(const std::string& text)
     return shown;
 }
 
-// Waits for the program to end, killing it at the deadline; returns its
-// wait status.
-int wait_for(pid_t pid, steady_clock::time_point stop_at)
+// Waits for the program to end; a hang fails the test. Returns whether it
+// exited with the given code.
+bool exits_with(pid_t pid, int code, deadline_clock::time_point stop_at)
 {
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (steady_clock::now() > stop_at) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            break;
-        }
-        ::usleep(1000);
+    if (!wait_until(pid, status, stop_at)) {
+        ADD_FAILURE() << "the program did not end";
+        return false;
     }
-    return status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// Whether the terminal or pipe showed text before the deadline.
+bool shows(int fd, std::string& seen, const std::string& text, deadline_clock::time_point stop_at)
+{
+    return read_until(fd, seen, text, stop_at) == read_end::found;
 }
 
 }  // namespace
@@ -92,24 +63,23 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
         }
         ::_exit(127);
     }
-    const auto stop_at = steady_clock::now() + deadline;
+    const auto stop_at = deadline_clock::now() + deadline;
     std::string seen;
 
     // Nothing has been typed yet: the prompt is already there.
-    EXPECT_TRUE(read_until(terminal, seen, expected_prompt, stop_at)) << seen;
+    EXPECT_TRUE(shows(terminal, seen, expected_prompt, stop_at)) << seen;
     seen.clear();
 
     const std::string query = "2018 7\n";
     ASSERT_EQ(::write(terminal, query.data(), query.size()), static_cast<ssize_t>(query.size()));
-    EXPECT_TRUE(read_until(terminal, seen,
-                           as_on_terminal(expected_month(2018, 7)) + expected_prompt, stop_at))
+    EXPECT_TRUE(
+        shows(terminal, seen, as_on_terminal(expected_month(2018, 7)) + expected_prompt, stop_at))
         << seen;
 
     const std::string quit = "0 0\n";
     ASSERT_EQ(::write(terminal, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
-    const int status = wait_for(pid, stop_at);
+    EXPECT_TRUE(exits_with(pid, 0, stop_at));
     ::close(terminal);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // calendar started with a pipe at each end, in a folder of its own.
@@ -149,7 +119,7 @@ public:
     {
         ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
-    bool shows(const std::string& text) { return read_until(output_, seen_, text, stop_at_); }
+    bool shows(const std::string& text) { return ::shows(output_, seen_, text, stop_at_); }
     void end_input()
     {
         if (input_ >= 0) {
@@ -157,16 +127,13 @@ public:
             input_ = -1;
         }
     }
-    int status() { return wait_for(pid_, stop_at_); }
+    bool exits_with(int code) { return ::exits_with(pid_, code, stop_at_); }
     bool running() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
     std::string& seen() { return seen_; }
     // Everything it wrote, once it has closed its output.
     const std::string& all_output()
     {
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(output_, buffer, sizeof buffer)) > 0;) {
-            seen_.append(buffer, static_cast<std::size_t>(got));
-        }
+        read_until(output_, seen_, "", stop_at_);
         return seen_;
     }
 
@@ -176,13 +143,8 @@ private:
     int input_ = -1;
     int output_ = -1;
     std::string seen_;
-    steady_clock::time_point stop_at_ = steady_clock::now() + deadline;
+    deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
 };
-
-bool exited_with(int status, int code)
-{
-    return WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
 
 // A pipe gets no help from terminal line buffering: the prompt must still
 // arrive before the program waits, for a program that drives calendar.
@@ -194,7 +156,7 @@ TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
     calendar.type("2016 10\n");
     EXPECT_TRUE(calendar.shows(expected_month(2016, 10) + expected_prompt)) << calendar.seen();
     calendar.end_input();
-    EXPECT_TRUE(exited_with(calendar.status(), 0));
+    EXPECT_TRUE(calendar.exits_with(0));
 }
 
 // A lone 0 and Enter does not end the program: it waits for the month, then
@@ -207,6 +169,6 @@ TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(calendar.running());
     calendar.type("5\n");
-    EXPECT_TRUE(exited_with(calendar.status(), 0));
+    EXPECT_TRUE(calendar.exits_with(0));
     EXPECT_EQ(calendar.all_output(), expected_prompt);
 }

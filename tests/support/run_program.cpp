@@ -56,6 +56,56 @@ std::string read_file(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+read_end read_until(int fd, std::string& seen, const std::string& needle,
+                    deadline_clock::time_point stop_at)
+{
+    char buffer[1 << 16];
+    while (needle.empty() || seen.find(needle) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - deadline_clock::now());
+        if (left.count() <= 0) {
+            return read_end::deadline;
+        }
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            fail("poll");
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return read_end::closed;  // a pipe's end, or a terminal whose program is gone
+        }
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return read_end::found;
+}
+
+bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at)
+{
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return true;
+        }
+        if (done < 0 && errno != EINTR) {
+            fail("waitpid");
+        }
+        if (deadline_clock::now() >= stop_at) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
 {
@@ -88,51 +138,12 @@ program_run run_program(const std::filesystem::path& program, const std::string&
     ::close(out_pipe[1]);
 
     program_run run;
-    const auto stop_at = std::chrono::steady_clock::now() + deadline;
-    char buffer[1 << 16];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            stop_at - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.timed_out = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        pollfd watch{out_pipe[0], POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR) {
-            fail("poll");
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        const ssize_t got = ::read(out_pipe[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;  // end of output: the program closed it or ended
-        }
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    }
+    const auto stop_at = deadline_clock::now() + deadline;
+    const read_end end = read_until(out_pipe[0], run.output, "", stop_at);
     ::close(out_pipe[0]);
-
     // The output may close before the program ends; the deadline still holds.
     int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, run.timed_out ? 0 : WNOHANG);
-        if (done == pid) {
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            fail("waitpid");
-        }
-        if (!run.timed_out && std::chrono::steady_clock::now() >= stop_at) {
-            run.timed_out = true;
-            ::kill(pid, SIGKILL);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    run.timed_out = !wait_until(pid, status, stop_at) || end == read_end::deadline;
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/types.h>
+
 struct program_run {
     int exit_status = -1;  // the exit status, or -1 when it did not exit
     int signal = 0;        // the signal that ended it, if any
@@ -34,6 +36,20 @@ inline constexpr std::chrono::seconds default_deadline{20};
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir,
                         std::chrono::milliseconds deadline = default_deadline);
+
+using deadline_clock = std::chrono::steady_clock;
+
+// How read_until ended.
+enum class read_end { found, closed, deadline };
+
+// Appends what fd delivers to seen until seen holds needle (an empty needle
+// reads to the end), fd reports its end, or stop_at passes.
+read_end read_until(int fd, std::string& seen, const std::string& needle,
+                    deadline_clock::time_point stop_at);
+
+// Waits for the child pid to end and stores its wait status; when stop_at
+// passes first, kills it and returns false.
+bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at);
 
 // Reads a whole file as bytes.
 std::string read_file(const std::filesystem::path& file);
