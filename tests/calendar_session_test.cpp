@@ -78,10 +78,13 @@ TEST(CalendarSession, InputCases)
         {"a word in place of the month", "2018 x 2016 10\n0 0\n", P + P},
         {"a word after a query", "2018 7abc\n0 0\n", P + M(2018, 7) + P + P},
         {"signs without digits", "- 7\n+\n0 0\n", P + P + P},
+        {"doubled signs", "--1 1\n+-5 2\n0 0\n", P + P + P},
+        {"a doubled sign on 0 is no year 0", "--0 5\n2018 7\n0 0\n", P + P + M(2018, 7) + P},
         {"non-ASCII bytes", "\xb3\xe2 2018 7\n\xff\n0 0\n", P + P + P},
         {"a NUL byte", std::string("\0 1\n0 0\n", 8), P + P},
         {"too wide a year", "2147483648 1\n0 0\n", P + P},
         {"too wide a negative year", "-2147483649 1\n0 0\n", P + P},
+        {"the limit's digits and one more", "1 21474836470\n0 0\n", P + P},
         {"far too wide a month", "2018 99999999999999999999999 2016 10\n0 0\n", P + P},
         {"too wide, then the end", "99999999999", P + "\n"},
         // What a read accepts.
@@ -132,15 +135,19 @@ TEST(CalendarSession, NormalExitWritesAProfileThatGprofReads)
 #endif
 }
 
-// Output that cannot be written (a full disk) fails the run, with a message.
+// Output that cannot be written (a full disk) fails the run, with a message,
+// however the run ends: by a year of 0 or by the end of the input.
 TEST(CalendarSession, LostOutputIsAFailure)
 {
-    const scratch_dir dir;
-    const std::string command = "cd '" + dir.path().string() + "' && printf '2018 7\\n0 0\\n' | " +
-                                "timeout 20 '" + calendar_program.string() +
-                                "' >/dev/full 2>stderr";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(read_file(dir.path() / "stderr").find("write error"), std::string::npos);
+    for (const char* input : {"2018 7\\n0 0\\n", "", "2018 7\\n"}) {
+        SCOPED_TRACE(input);
+        const scratch_dir dir;
+        const std::string command = "cd '" + dir.path().string() + "' && printf '" + input +
+                                    "' | timeout 20 '" + calendar_program.string() +
+                                    "' >/dev/full 2>stderr";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(read_file(dir.path() / "stderr").find("write error"), std::string::npos);
+    }
 }
