@@ -1,3 +1,5 @@
+// The leap-year rule and the month-length lookup, out of line so the header
+// stays declarations and each program compiles one copy with its own flags.
 #include "arith.h"
 
 std::int32_t leap_check(std::int32_t year)

@@ -1,3 +1,6 @@
+// calendar's input and output: the checked read of each number, the prompt,
+// and the heading and grid of a month. Kept apart from main so the tests
+// and the benchmark yardsticks can reuse them.
 #include "calendar.h"
 
 #include <cerrno>

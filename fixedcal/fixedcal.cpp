@@ -1,3 +1,5 @@
+// fixedcal's two functions: the traced weekday count and the heading and
+// grid. Kept apart from main so the tests can call them and read what they write.
 #include "fixedcal.h"
 
 #include <cinttypes>

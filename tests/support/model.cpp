@@ -1,3 +1,5 @@
+// The independent model of what the programs print: std::chrono for
+// weekdays, the closed formula for day counts, the texts typed in as bytes.
 #include "model.h"
 
 #include <chrono>

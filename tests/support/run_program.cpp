@@ -1,3 +1,5 @@
+// Starting real programs for the tests: a scratch folder, input from a
+// file, output through a pipe, and a deadline that kills a hung run.
 #include "run_program.h"
 
 #include <cerrno>
