@@ -27,6 +27,44 @@ TEST(LeapCheck, WorkedExamplesIncludingNegativeAndExtremeYears)
     }
 }
 
+namespace {
+
+// The leap-year rule as stated: not divisible by 4, no; else not divisible
+// by 100, yes; else yes only when divisible by 400.
+std::int32_t three_step_rule(std::int32_t year)
+{
+    if (year % 4 != 0) {
+        return 0;
+    }
+    if (year % 100 != 0) {
+        return 1;
+    }
+    return year % 400 == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// leap_check is written for speed; it must still be the same function as
+// the rule for every 32-bit year. Under the sanitizers, which slow each
+// call, a sample (the stride is prime, so it meets every residue mod 400).
+TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
+{
+#ifdef __SANITIZE_ADDRESS__
+    constexpr std::int64_t stride = 997;
+#else
+    constexpr std::int64_t stride = 1;
+#endif
+    constexpr std::int64_t first = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t last = std::numeric_limits<std::int32_t>::max();
+    for (std::int64_t y = first; y <= last; y += stride) {
+        const auto year = static_cast<std::int32_t>(y);
+        if (leap_check(year) != three_step_rule(year)) {
+            FAIL() << "year " << year << ": leap_check " << leap_check(year) << ", rule "
+                   << three_step_rule(year);
+        }
+    }
+}
+
 TEST(LeapCheck, AgreesWithChronoOverItsWholeRange)
 {
     for (int y = int{chr::year::min()}; y <= int{chr::year::max()}; ++y) {
