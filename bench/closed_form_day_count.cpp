@@ -3,7 +3,7 @@
 // in place of calendar's own day_count, it shows what the rest of the
 // program costs.
 #include "arith.h"
-#include "calendar.h"
+#include "day_count.h"
 
 std::int64_t day_count(std::int32_t year, std::int32_t month)
 {

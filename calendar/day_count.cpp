@@ -1,6 +1,6 @@
 // calendar's day count: the program's hot loop, in a file of its own so the
 // benchmark yardsticks can link other ways of counting in its place.
-#include "calendar.h"
+#include "day_count.h"
 
 #include "arith.h"
 

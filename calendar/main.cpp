@@ -1,28 +1,69 @@
 // calendar: asks for a year and a month, prints that month, and asks again
 // until the year is 0.
-#include "calendar.h"
+#include <array>
+#include <cstdint>
+
+#include "arith.h"
+#include "day_count.h"
+#include "input.h"
+#include "layout.h"
+#include "output.h"
+
+namespace {
+
+// Any year and month; returns the month's length, or 0 for a month outside
+// 1..12, which has no days to show.
+std::int32_t month_length(std::int32_t year, std::int32_t month)
+{
+    if (month < 1 || month > months_per_year) {
+        return 0;
+    }
+    return get_days(year, month);
+}
+
+// Any year and month; writes that month's heading and grid.
+void show_month(std::int32_t year, std::int32_t month)
+{
+    heading_buffer heading;
+    write_bytes(lay_out_heading(year, month, heading));
+    const auto offset = static_cast<std::int32_t>(day_count(year, month) % days_per_week);
+    grid_buffer grid;
+    write_bytes(lay_out_grid(offset, month_length(year, month), grid));
+}
+
+// Flushes what is left and returns the exit status: 1 when a read error
+// ended the input (reported after the output, which ends as at the end of
+// the input), else 0. A failed write has ended the program already.
+int finish()
+{
+    flush_output();
+    return report_read_error() ? 1 : 0;
+}
+
+}  // namespace
 
 int main()
 {
+    open_output();
     // Set only by a successful read, and 0 before the first: never unset.
     std::int32_t year = 0;
     std::int32_t month = 0;
     for (;;) {
-        write_prompt();
-        read_status got = read_int(stdin, year);
+        write_bytes(prompt);
+        read_status got = read_int(year);
         if (got == read_status::ok) {
-            got = read_int(stdin, month);
+            got = read_int(month);
             if (year == 0) {
-                return exit_status();  // 0 quits, whatever comes after it
+                return finish();  // 0 quits, whatever comes after it
             }
         }
-        if (got == read_status::bad && discard_line(stdin)) {
+        if (got == read_status::bad && discard_line()) {
             continue;  // the unreadable line is dropped; ask again
         }
         if (got != read_status::ok) {
             // The input ended mid-query: end the prompt's line for the shell.
-            std::putchar('\n');
-            return exit_status();
+            write_bytes("\n");
+            return finish();
         }
         show_month(year, month);
     }

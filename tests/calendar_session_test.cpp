@@ -1,10 +1,11 @@
 // Whole sessions of the real calendar program: bytes in, bytes out, exit
 // status, and a deadline on every run.
 #include <cstdlib>
-
-#include <sys/wait.h>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,34 @@ program_run run_calendar(const std::string& input)
 {
     const scratch_dir dir;
     return run_program(calendar_program, input, dir.path());
+}
+
+// What a shell command line run in a scratch folder left: its exit status,
+// and the files stdout and stderr if it wrote them there.
+struct shell_run {
+    int exit_status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs command with $calendar naming the program; each command bounds its
+// own run with timeout(1).
+shell_run run_shell(const std::string& command)
+{
+    const scratch_dir dir;
+    const std::string line = "cd '" + dir.path().string() + "' && calendar='" +
+                             calendar_program.string() + "' && " + command;
+    const int status = std::system(line.c_str());
+    shell_run run;
+    if (WIFEXITED(status)) {
+        run.exit_status = WEXITSTATUS(status);
+    }
+    for (auto [name, text] : {std::pair{"stdout", &run.out}, std::pair{"stderr", &run.err}}) {
+        if (std::filesystem::exists(dir.path() / name)) {
+            *text = read_file(dir.path() / name);
+        }
+    }
+    return run;
 }
 
 }  // namespace
@@ -141,13 +170,28 @@ TEST(CalendarSession, LostOutputIsAFailure)
 {
     for (const char* input : {"2018 7\\n0 0\\n", "", "2018 7\\n"}) {
         SCOPED_TRACE(input);
-        const scratch_dir dir;
-        const std::string command = "cd '" + dir.path().string() + "' && printf '" + input +
-                                    "' | timeout 20 '" + calendar_program.string() +
-                                    "' >/dev/full 2>stderr";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(read_file(dir.path() / "stderr").find("write error"), std::string::npos);
+        const shell_run run = run_shell("printf '" + std::string(input) +
+                                        "' | timeout 20 \"$calendar\" >/dev/full 2>stderr");
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_NE(run.err.find("write error"), std::string::npos);
     }
+}
+
+// A failed write ends the program at once, not when the input ends: here it
+// never would (timeout's status would be 124).
+TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
+{
+    const shell_run run = run_shell("yes '2018 7' | timeout 10 \"$calendar\" >/dev/full 2>stderr");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("calendar: write error"), std::string::npos);
+}
+
+// Input that cannot be read (a folder) ends the input as its end does, and
+// the run fails with a message.
+TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
+{
+    const shell_run run = run_shell("timeout 20 \"$calendar\" </ >stdout 2>stderr");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, P + "\n");
+    EXPECT_NE(run.err.find("calendar: read error"), std::string::npos);
 }

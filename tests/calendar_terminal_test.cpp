@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +130,20 @@ public:
     }
     bool exits_with(int code) { return ::exits_with(pid_, code, stop_at_); }
     bool running() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Whether nothing more arrives within the given time (what does is kept).
+    bool quiet_for(std::chrono::milliseconds time)
+    {
+        pollfd watch{output_, POLLIN, 0};
+        if (::poll(&watch, 1, static_cast<int>(time.count())) <= 0) {
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got > 0) {
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return got == 0;  // only the end of the output
+    }
     std::string& seen() { return seen_; }
     // Everything it wrote, once it has closed its output.
     const std::string& all_output()
@@ -171,4 +186,45 @@ TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
     calendar.type("5\n");
     EXPECT_TRUE(calendar.exits_with(0));
     EXPECT_EQ(calendar.all_output(), expected_prompt);
+}
+
+// A program that drives calendar line by line gets each line's whole answer,
+// and the next prompt, before it sends the next line, and nothing more; the
+// same lines sent all at once give the same bytes.
+TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
+{
+    const std::string& P = expected_prompt;
+    const struct {
+        const char* line;
+        std::string answer;
+    } steps[] = {
+        {"2018 7\n", expected_month(2018, 7) + P},
+        {"2016 10 2015 2\n", expected_month(2016, 10) + P + expected_month(2015, 2) + P},
+        {"2024\n", ""},  // half a query: it waits for the month
+        {"2\n", expected_month(2024, 2) + P},
+        {"abc 1 1\n", P},  // the unreadable line is dropped
+    };
+    constexpr std::chrono::milliseconds settle{150};
+    piped_calendar calendar;
+    ASSERT_TRUE(calendar.shows(P));
+    std::string input;
+    std::string output = P;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        calendar.seen().clear();
+        calendar.type(step.line);
+        EXPECT_TRUE(step.answer.empty() || calendar.shows(step.answer)) << calendar.seen();
+        EXPECT_TRUE(calendar.quiet_for(settle));
+        EXPECT_EQ(calendar.seen(), step.answer);
+        input += step.line;
+        output += step.answer;
+    }
+    calendar.type("0 0\n");
+    EXPECT_TRUE(calendar.exits_with(0));
+
+    const scratch_dir dir;
+    const program_run at_once = run_program(CALENDAR_PATH, input + "0 0\n", dir.path());
+    ASSERT_FALSE(at_once.timed_out);
+    EXPECT_EQ(at_once.exit_status, 0);
+    EXPECT_EQ(at_once.output, output);
 }

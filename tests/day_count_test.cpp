@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar.h"
+#include "day_count.h"
 #include "model.h"
 
 namespace {

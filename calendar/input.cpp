@@ -1,0 +1,152 @@
+// Reading standard input into a buffer of the program's own. Kept apart
+// because it alone decides when output is flushed: just before a read that
+// would wait. (C's stdio cannot tell whether its buffer is empty, and the C++
+// streams would load the C++ library, which doubles the program's memory.)
+#include "input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "output.h"
+
+namespace {
+
+// Input is read a Linux pipe's worth at a time.
+constexpr std::size_t input_buffer_size = std::size_t{1} << 16;
+
+// The reader's state, as stdio keeps its own for stdin: the bytes read, the
+// first one not taken yet, and how the input ended (errno of a read error).
+char input_buffer[input_buffer_size];
+std::size_t input_next = 0;
+std::size_t input_end = 0;
+bool input_ended = false;
+int read_error = 0;
+
+// The largest magnitude a 32-bit signed integer holds (that of its minimum).
+constexpr std::int64_t widest_magnitude = 2147483648;
+constexpr std::int64_t decimal_base = 10;
+
+// The white space that "%d" skips in the C locale.
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a read of standard input would return at once (with bytes, the
+// end of the input, or an error) rather than wait; blocks for that when
+// forever is set.
+bool input_ready(bool forever)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, forever ? -1 : 0) > 0;
+}
+
+// Reads the next bytes into the empty buffer; returns false when the input
+// has ended or failed. Output is flushed first when the read would wait: a
+// prompt, and the answers to what was typed, show before the program waits,
+// while input from a file or a busy pipe costs no flush per prompt.
+bool refill()
+{
+    if (input_ended) {
+        return false;
+    }
+    if (!input_ready(false)) {
+        flush_output();
+    }
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, input_buffer, input_buffer_size);
+        if (got > 0) {
+            input_next = 0;
+            input_end = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            input_ready(true);  // a non-blocking input: wait as a blocking one would
+            continue;
+        }
+        read_error = got < 0 ? errno : 0;
+        input_ended = true;
+        return false;
+    }
+}
+
+// Returns the next byte without taking it, or EOF when the input has ended.
+int peek_byte()
+{
+    if (input_next == input_end && !refill()) {
+        return EOF;
+    }
+    return static_cast<unsigned char>(input_buffer[input_next]);
+}
+
+// Takes the byte that peek_byte returned and returns the one after it.
+int next_byte()
+{
+    ++input_next;
+    return peek_byte();
+}
+
+}  // namespace
+
+read_status read_int(std::int32_t& value)
+{
+    int c = peek_byte();
+    while (is_space(c)) {
+        c = next_byte();
+    }
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        c = next_byte();
+    }
+    if (c == EOF) {
+        return read_status::end;
+    }
+    if (!is_digit(c)) {
+        return read_status::bad;
+    }
+    const std::int64_t limit = negative ? widest_magnitude : widest_magnitude - 1;
+    std::int64_t magnitude = 0;
+    // Read every digit even past the limit, so the whole number is consumed.
+    for (; is_digit(c); c = next_byte()) {
+        if (magnitude <= limit) {
+            magnitude = magnitude * decimal_base + (c - '0');
+        }
+    }
+    if (magnitude > limit) {
+        return read_status::bad;
+    }
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return read_status::ok;
+}
+
+bool discard_line()
+{
+    for (int c = peek_byte(); c != EOF; c = next_byte()) {
+        if (c == '\n') {
+            ++input_next;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool report_read_error()
+{
+    if (read_error == 0) {
+        return false;
+    }
+    std::fprintf(stderr, "calendar: read error: %s\n", std::strerror(read_error));
+    return true;
+}
