@@ -70,6 +70,16 @@ TEST(DayCount, ExactPastThe32BitEdgeAndAtTheLargestYear)
     }
 }
 
+// The years are summed in blocks of 2^20; the count is exact on either side
+// of the first blocks' ends.
+TEST(DayCount, ExactAroundTheEndsOfTheYearBlocks)
+{
+    constexpr std::int32_t block = 1 << 20;
+    for (const std::int32_t year : {block, block + 1, block + 2, 2 * block + 1, 2 * block + 2}) {
+        EXPECT_EQ(day_count(year, 1), expected_day_count(year, 1)) << year;
+    }
+}
+
 // Years below 1 add no whole years; months outside 1..12 add the months
 // of the year that come before them.
 TEST(DayCount, YearsBelowOneAndMonthsOutsideTheYear)
