@@ -1,8 +1,10 @@
-// Times whole runs of calendar against two yardsticks built from the same
-// sources: the year loop calling leap_check out of line at -O2, and a closed
-// formula in place of the loop. Each run reads its queries from a file,
-// writes to /dev/null, and reports its peak memory. The summary at the end
-// gives the ratios of the medians.
+// Times whole runs of calendar against its yardsticks: two built from its
+// own sources (the year loop calling leap_check out of line at -O2, and a
+// closed formula in place of the loop) and a textbook program (closed
+// formula, scanf, a printf per cell, a flush per prompt). Each run reads its
+// queries from a file, writes to /dev/null, and reports its peak memory. It
+// also times calendar's year loop alone, in ns per year. The summary at the
+// end gives the ratios of the medians against their targets.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "day_count.h"
+
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -26,13 +30,22 @@ namespace {
 const std::string shipped = CALENDAR_PATH;
 const std::string out_of_line = OUT_OF_LINE_PATH;
 const std::string closed_form = CLOSED_FORM_PATH;
+const std::string textbook = TEXTBOOK_PATH;
 
 constexpr int stream_months = 100000;
-constexpr unsigned stream_seed = 20181;  // fixed, so every run reads the same file
+constexpr unsigned stream_seed = 20181;  // fixed, so every run reads the same files
+
+// The largest year, whose query runs the year loop 2^31 - 2 times.
+constexpr std::int32_t far_year = 2147483647;
+constexpr std::int32_t last_short_year = 9999;
+
+// Peak memory that calendar must stay under.
+constexpr double memory_limit_kib = 2048;
 
 std::filesystem::path work_dir;
 std::filesystem::path far_year_input;
-std::filesystem::path stream_input;
+std::filesystem::path stream_input;         // years 1..9999
+std::filesystem::path recent_stream_input;  // years 1900..2100
 
 struct timed_run {
     double seconds;
@@ -110,6 +123,38 @@ void bench_program(benchmark::State& state, const std::string* program,
     }
 }
 
+// calendar's year loop alone: the day count of the given month in every
+// year first..last. Reports the years summed per iteration, for the ns per
+// year in the summary.
+void bench_year_loop(benchmark::State& state, std::int32_t first, std::int32_t last,
+                     std::int32_t month)
+{
+    // 64-bit years, so the loop ends at the largest 32-bit one.
+    double years = 0;
+    for (std::int64_t y = first; y <= last; ++y) {
+        years += static_cast<double>(y - 1);
+    }
+    for (auto _ : state) {
+        for (std::int64_t y = first; y <= last; ++y) {
+            benchmark::DoNotOptimize(day_count(static_cast<std::int32_t>(y), month));
+        }
+    }
+    state.counters["years"] = years;
+}
+
+// 100,000 random months of the years first..last, then the query that quits.
+void write_stream(const std::filesystem::path& file, int first, int last)
+{
+    std::mt19937 random(stream_seed);
+    std::uniform_int_distribution<int> year(first, last);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::ofstream stream(file);
+    for (int i = 0; i < stream_months; ++i) {
+        stream << year(random) << ' ' << month(random) << '\n';
+    }
+    stream << "0 0\n";
+}
+
 void write_inputs()
 {
     std::string dir_template =
@@ -120,17 +165,11 @@ void write_inputs()
     work_dir = dir_template;
     far_year_input = work_dir / "far-year.in";
     stream_input = work_dir / "stream.in";
+    recent_stream_input = work_dir / "recent-stream.in";
 
-    std::ofstream(far_year_input) << "2147483647 12\n0 0\n";
-
-    std::mt19937 random(stream_seed);
-    std::uniform_int_distribution<int> year(1, 9999);
-    std::uniform_int_distribution<int> month(1, 12);
-    std::ofstream stream(stream_input);
-    for (int i = 0; i < stream_months; ++i) {
-        stream << year(random) << ' ' << month(random) << '\n';
-    }
-    stream << "0 0\n";
+    std::ofstream(far_year_input) << far_year << " 12\n0 0\n";
+    write_stream(stream_input, 1, last_short_year);
+    write_stream(recent_stream_input, 1900, 2100);
 }
 
 // Prints the usual console report, then the ratios of the medians of the
@@ -149,6 +188,10 @@ public:
                 if (peak != r.counters.end()) {
                     peak_kib_[name] = std::max(peak_kib_[name], peak->second.value);
                 }
+                const auto years = r.counters.find("years");
+                if (years != r.counters.end()) {
+                    years_[name] = years->second.value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -159,17 +202,34 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nmedian times (s):\n");
         for (auto& [name, times] : times_) {
-            std::printf("  %-26s %8.3f  (%zu runs, peak %.0f KiB)\n", name.c_str(),
-                        median(times) / 1e3, times.size(), peak_kib_[name]);
+            if (years_.count(name) == 0) {
+                std::printf("  %-30s %8.3f  (%zu runs, peak %.0f KiB)\n", name.c_str(),
+                            median(times) / 1e3, times.size(), peak_kib_[name]);
+            }
         }
-        std::printf("\nratios:                                      measured  target\n");
-        ratio("far year: calendar / out-of-line loop", "far_year/calendar", "far_year/out_of_line",
-              0.5);
-        ratio("stream:   calendar / closed form", "stream/calendar", "stream/closed_form", 2.0);
-        ratio("stream:   calendar / out-of-line loop", "stream/calendar", "stream/out_of_line",
+        std::printf("\nthe year loop alone (medians):\n");
+        for (auto& [name, years] : years_) {
+            const double ns = median(times_[name]) * 1e6;  // times are in ms
+            std::printf("  %-30s %8.3f ns per year  (%zu runs)\n", name.c_str(), ns / years,
+                        times_[name].size());
+        }
+        std::printf("\nratios:                                              measured  target\n");
+        ratio("far year:   calendar / out-of-line loop", "far_year/calendar", "far_year/out_of_line",
+              0.12);
+        ratio("1..9999:    calendar / textbook", "stream/calendar", "stream/textbook", 0.4);
+        ratio("1900..2100: calendar / textbook", "recent_stream/calendar", "recent_stream/textbook",
+              0.25);
+        ratio("1..9999:    calendar / closed form", "stream/calendar", "stream/closed_form", 2.0);
+        ratio("1..9999:    calendar / out-of-line loop", "stream/calendar", "stream/out_of_line",
               0.7);
-        std::printf("peak memory of calendar on the stream: %.0f KiB\n",
-                    peak_kib_["stream/calendar"]);
+        double peak = 0;
+        for (const char* name : {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
+            peak = std::max(peak, peak_kib_[name]);
+        }
+        if (peak > 0) {  // else filtered out of this run
+            std::printf("peak memory of calendar (any run):            %6.0f KiB  < %.0f KiB  %s\n",
+                        peak, memory_limit_kib, peak < memory_limit_kib ? "met" : "MISSED");
+        }
     }
 
 private:
@@ -187,12 +247,13 @@ private:
             return;  // filtered out of this run
         }
         const double value = median(times_[measured]) / median(times_[yardstick]);
-        std::printf("  %-42s %6.2fx  <= %.1fx  %s\n", what, value, target,
+        std::printf("  %-46s %6.2fx  <= %.2gx  %s\n", what, value, target,
                     value <= target ? "met" : "MISSED");
     }
 
     std::map<std::string, std::vector<double>> times_;
     std::map<std::string, double> peak_kib_;
+    std::map<std::string, double> years_;
 };
 
 }  // namespace
@@ -208,8 +269,11 @@ int main(int argc, char** argv)
         {"far_year/calendar", &shipped, &far_year_input},
         {"far_year/out_of_line", &out_of_line, &far_year_input},
         {"stream/calendar", &shipped, &stream_input},
+        {"stream/textbook", &textbook, &stream_input},
         {"stream/closed_form", &closed_form, &stream_input},
         {"stream/out_of_line", &out_of_line, &stream_input},
+        {"recent_stream/calendar", &shipped, &recent_stream_input},
+        {"recent_stream/textbook", &textbook, &recent_stream_input},
     };
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark(c.name, bench_program, c.program, c.input)
@@ -217,6 +281,12 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("year_loop/years_1_9999", bench_year_loop, 1, last_short_year, 1)
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("year_loop/far_year", bench_year_loop, far_year, far_year, 12)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     summary_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
