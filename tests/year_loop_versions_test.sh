@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# calendar's year loop is built in several versions, and the loader picks the
+# one the processor has; this machine would only ever run its widest. Here
+# calendar runs on two processors more: valgrind's, which has AVX2 but not
+# AVX-512, and qemu's "qemu64", which has neither (the baseline version).
+# Each must write the same bytes as calendar does natively. Exits 77
+# (skipped) for a sanitized build, which neither tool can run, or when
+# neither tool is installed.
+# Usage: year_loop_versions_test.sh <calendar>
+set -euo pipefail
+calendar=$1
+if ldd "$calendar" | grep -q libasan; then
+  echo "sanitized build: skipped"
+  exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-versions-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"  # where the profiled calendar leaves its gmon.out
+
+# Leap and common years, centuries, negative years, both sides of the 32-bit
+# day count, and loops long enough to run the vector code.
+for year in 1 2 4 100 400 1900 2000 2018 2024 9999 123456 5879611 -1 -400; do
+  for month in 1 2 3 12; do
+    echo "$year $month"
+  done
+done > queries
+echo "0 0" >> queries
+
+timeout 60 "$calendar" < queries > native
+ran=()
+if command -v valgrind >/dev/null; then
+  timeout 300 valgrind -q --error-exitcode=2 "$calendar" < queries > avx2
+  cmp native avx2
+  ran+=("AVX2 (valgrind)")
+fi
+if command -v qemu-x86_64 >/dev/null; then
+  timeout 300 qemu-x86_64 -cpu qemu64 "$calendar" < queries > baseline
+  cmp native baseline
+  ran+=("baseline (qemu64)")
+fi
+if ((${#ran[@]} == 0)); then
+  echo "neither valgrind nor qemu-x86_64 is installed: skipped"
+  exit 77
+fi
+echo "same bytes from the versions for: ${ran[*]}"
