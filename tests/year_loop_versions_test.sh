@@ -26,6 +26,11 @@ for year in 1 2 4 100 400 1900 2000 2018 2024 9999 123456 5879611 -1 -400; do
 done > queries
 echo "0 0" >> queries
 
+# The profiled calendar's timer ticks are slow to arrive under valgrind and
+# qemu, and one may land after the profiler has stopped and put back the
+# signal's old action: make that action "ignore" rather than "terminate".
+trap '' PROF
+
 timeout 60 "$calendar" < queries > native
 ran=()
 if command -v valgrind >/dev/null; then
