@@ -9,7 +9,8 @@
 # Usage: year_loop_versions_test.sh <calendar>
 set -euo pipefail
 calendar=$1
-if ldd "$calendar" | grep -q libasan; then
+libraries=$(ldd "$calendar")
+if [[ $libraries == *libasan* ]]; then
   echo "sanitized build: skipped"
   exit 77
 fi
