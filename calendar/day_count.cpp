@@ -5,11 +5,14 @@
 #include "arith.h"
 
 // The year loop runs up to 2^31 times for one query. It is compiled once
-// for each kind of x86-64 processor (AVX2, AVX-512) besides the baseline,
-// and the loader picks the version that the processor running it has, so
-// the loop uses the widest vectors there while the program stays portable.
+// for each level of x86-64 processor (the baseline; SSE4, which multiplies
+// 32-bit lanes; AVX2; AVX-512), and the loader picks the highest that the
+// processor running it has, so the loop uses the widest vectors there while
+// the program stays portable.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define YEAR_LOOP_VERSIONS [[gnu::target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")]]
+#define YEAR_LOOP_VERSIONS                                                   \
+    [[gnu::target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", \
+                         "arch=x86-64-v4")]]
 #else
 #define YEAR_LOOP_VERSIONS
 #endif

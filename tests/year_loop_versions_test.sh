@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # calendar's year loop is built in several versions, and the loader picks the
 # one the processor has; this machine would only ever run its widest. Here
-# calendar runs on two processors more: valgrind's, which has AVX2 but not
-# AVX-512, and qemu's "qemu64", which has neither (the baseline version).
-# Each must write the same bytes as calendar does natively. Exits 77
+# calendar runs on three processors more: valgrind's, which has AVX2 but not
+# AVX-512; qemu's "Nehalem", which has SSE4 but not AVX2; and qemu's
+# "qemu64", which has neither (the baseline version). Each must write the
+# same bytes as calendar does natively. Exits 77
 # (skipped) for a sanitized build, which neither tool can run, or when
 # neither tool is installed.
 # Usage: year_loop_versions_test.sh <calendar>
@@ -40,9 +41,11 @@ if command -v valgrind >/dev/null; then
   ran+=("AVX2 (valgrind)")
 fi
 if command -v qemu-x86_64 >/dev/null; then
+  timeout 300 qemu-x86_64 -cpu Nehalem "$calendar" < queries > sse4
+  cmp native sse4
   timeout 300 qemu-x86_64 -cpu qemu64 "$calendar" < queries > baseline
   cmp native baseline
-  ran+=("baseline (qemu64)")
+  ran+=("SSE4 (qemu Nehalem)" "baseline (qemu64)")
 fi
 if ((${#ran[@]} == 0)); then
   echo "neither valgrind nor qemu-x86_64 is installed: skipped"
