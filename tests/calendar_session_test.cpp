@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -30,32 +27,11 @@ program_run run_calendar(const std::string& input)
     return run_program(calendar_program, input, dir.path());
 }
 
-// What a shell command line run in a scratch folder left: its exit status,
-// and the files stdout and stderr if it wrote them there.
-struct shell_run {
-    int exit_status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs command with $calendar naming the program; each command bounds its
-// own run with timeout(1).
-shell_run run_shell(const std::string& command)
+// Runs a shell command line with $calendar naming the program; each command
+// bounds its own run with timeout(1).
+shell_run run_calendar_shell(const std::string& command)
 {
-    const scratch_dir dir;
-    const std::string line = "cd '" + dir.path().string() + "' && calendar='" +
-                             calendar_program.string() + "' && " + command;
-    const int status = std::system(line.c_str());
-    shell_run run;
-    if (WIFEXITED(status)) {
-        run.exit_status = WEXITSTATUS(status);
-    }
-    for (auto [name, text] : {std::pair{"stdout", &run.out}, std::pair{"stderr", &run.err}}) {
-        if (std::filesystem::exists(dir.path() / name)) {
-            *text = read_file(dir.path() / name);
-        }
-    }
-    return run;
+    return run_shell("calendar='" + calendar_program.string() + "' && " + command);
 }
 
 }  // namespace
@@ -170,7 +146,7 @@ TEST(CalendarSession, LostOutputIsAFailure)
 {
     for (const char* input : {"2018 7\\n0 0\\n", "", "2018 7\\n"}) {
         SCOPED_TRACE(input);
-        const shell_run run = run_shell("printf '" + std::string(input) +
+        const shell_run run = run_calendar_shell("printf '" + std::string(input) +
                                         "' | timeout 20 \"$calendar\" >/dev/full 2>stderr");
         EXPECT_EQ(run.exit_status, 1);
         EXPECT_NE(run.err.find("write error"), std::string::npos);
@@ -181,7 +157,7 @@ TEST(CalendarSession, LostOutputIsAFailure)
 // never would (timeout's status would be 124).
 TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
 {
-    const shell_run run = run_shell("yes '2018 7' | timeout 10 \"$calendar\" >/dev/full 2>stderr");
+    const shell_run run = run_calendar_shell("yes '2018 7' | timeout 10 \"$calendar\" >/dev/full 2>stderr");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.err.find("calendar: write error"), std::string::npos);
 }
@@ -190,7 +166,7 @@ TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
 // the run fails with a message.
 TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
 {
-    const shell_run run = run_shell("timeout 20 \"$calendar\" </ >stdout 2>stderr");
+    const shell_run run = run_calendar_shell("timeout 20 \"$calendar\" </ >stdout 2>stderr");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, P + "\n");
     EXPECT_NE(run.err.find("calendar: read error"), std::string::npos);

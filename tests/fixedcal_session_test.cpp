@@ -1,11 +1,8 @@
 // The real fixedcal program: its whole output, whatever its input.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include "run_program.h"
 
@@ -24,12 +21,7 @@ TEST(FixedcalSession, WholeOutputMatchesGoldenFileWhateverTheInput)
 
 TEST(FixedcalSession, LostOutputIsAFailure)
 {
-    const scratch_dir dir;
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && timeout 20 '" FIXEDCAL_PATH
-                                "' >/dev/full 2>stderr </dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(read_file(dir.path() / "stderr").find("write error"), std::string::npos);
+    const shell_run run = run_shell("timeout 20 '" FIXEDCAL_PATH "' >/dev/full 2>stderr </dev/null");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("write error"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,6 +57,23 @@ std::string read_file(const std::filesystem::path& file)
         throw std::runtime_error("cannot read " + file.string());
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+shell_run run_shell(const std::string& command)
+{
+    const scratch_dir dir;
+    const std::string line = "cd '" + dir.path().string() + "' && " + command;
+    const int status = std::system(line.c_str());
+    shell_run run;
+    if (WIFEXITED(status)) {
+        run.exit_status = WEXITSTATUS(status);
+    }
+    for (auto [name, text] : {std::pair{"stdout", &run.out}, std::pair{"stderr", &run.err}}) {
+        if (std::filesystem::exists(dir.path() / name)) {
+            *text = read_file(dir.path() / name);
+        }
+    }
+    return run;
 }
 
 read_end read_until(int fd, std::string& seen, const std::string& needle,

@@ -51,5 +51,18 @@ read_end read_until(int fd, std::string& seen, const std::string& needle,
 // passes first, kills it and returns false.
 bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at);
 
+// What a shell command line run in a scratch folder left: its exit status
+// (-1 when it did not exit), and the files stdout and stderr if it wrote
+// them there.
+struct shell_run {
+    int exit_status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs command with sh in a fresh scratch folder; the command bounds its own
+// run (with timeout(1), say).
+shell_run run_shell(const std::string& command);
+
 // Reads a whole file as bytes.
 std::string read_file(const std::filesystem::path& file);
