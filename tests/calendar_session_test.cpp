@@ -1,10 +1,16 @@
 // Whole sessions of the real calendar program: bytes in, bytes out, exit
 // status, and a deadline on every run.
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "model.h"
 #include "run_program.h"
@@ -27,11 +33,10 @@ program_run run_calendar(const std::string& input)
     return run_program(calendar_program, input, dir.path());
 }
 
-// Runs a shell command line with $calendar naming the program; each command
-// bounds its own run with timeout(1).
-shell_run run_calendar_shell(const std::string& command)
+// calendar's message for a failure, with the system's reason.
+std::string failure_message(const char* what, int error)
 {
-    return run_shell("calendar='" + calendar_program.string() + "' && " + command);
+    return std::string("calendar: ") + what + ": " + std::strerror(error) + "\n";
 }
 
 }  // namespace
@@ -92,6 +97,7 @@ TEST(CalendarSession, InputCases)
         {"the limit's digits and one more", "1 21474836470\n0 0\n", P + P},
         {"far too wide a month", "2018 99999999999999999999999 2016 10\n0 0\n", P + P},
         {"too wide, then the end", "99999999999", P + "\n"},
+        {"2^64 + 2018 is too wide, not 2018", "18446744073709553634 7\n0 0\n", P + P},
         // What a read accepts.
         {"sign and leading zeros", "+2018 0007\n0 0\n", P + M(2018, 7) + P},
         {"any white space", "\t2018\r\n\v7\f\n0 0\n", P + M(2018, 7) + P},
@@ -128,46 +134,111 @@ TEST(CalendarSession, NormalExitWritesAProfileThatGprofReads)
     const std::filesystem::path profile = dir.path() / "gmon.out";
     ASSERT_TRUE(std::filesystem::exists(profile));
     EXPECT_GT(std::filesystem::file_size(profile), 0U);
-    if (std::system("command -v gprof >/dev/null 2>&1") != 0) {
+    const program_run gprof = run_program(
+        {.argv = {"gprof", "-b", calendar_program.string(), profile.string()}, .workdir = dir.path()});
+    if (gprof.exit_status == 127) {
         GTEST_SKIP() << "gprof is not installed";
     }
-    const std::string gprof = "gprof -b '" + calendar_program.string() + "' '" + profile.string() +
-                              "' > '" + (dir.path() / "report").string() + "' 2>&1";
-    ASSERT_EQ(std::system(gprof.c_str()), 0);
-    EXPECT_NE(read_file(dir.path() / "report").find("main"), std::string::npos);
+    ASSERT_EQ(gprof.exit_status, 0) << gprof.errors;
+    EXPECT_NE(gprof.output.find("main"), std::string::npos);
 #else
     GTEST_SKIP() << "calendar is built without profiling";
 #endif
 }
 
-// Output that cannot be written (a full disk) fails the run, with a message,
-// however the run ends: by a year of 0 or by the end of the input.
+// Output that cannot be written (a full disk) fails the run, with the
+// system's reason, however the run ends: by a year of 0 or by the end of
+// the input.
 TEST(CalendarSession, LostOutputIsAFailure)
 {
-    for (const char* input : {"2018 7\\n0 0\\n", "", "2018 7\\n"}) {
+    for (const std::string input : {"2018 7\n0 0\n", "", "2018 7\n"}) {
         SCOPED_TRACE(input);
-        const shell_run run = run_calendar_shell("printf '" + std::string(input) +
-                                        "' | timeout 20 \"$calendar\" >/dev/full 2>stderr");
+        const scratch_dir dir;
+        const owned_fd full = open_fd("/dev/full", O_WRONLY);
+        const program_run run = run_program({.argv = {calendar_program.string()},
+                                             .workdir = dir.path(),
+                                             .input = input,
+                                             .output_fd = full.get()});
+        ASSERT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_status, 1);
-        EXPECT_NE(run.err.find("write error"), std::string::npos);
+        EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
     }
 }
 
-// A failed write ends the program at once, not when the input ends: here it
-// never would (timeout's status would be 124).
+// A failed write ends the program at once, not when the input ends: here
+// the input never does, and a large pipe kept full means the program need
+// hardly ever wait for it (when it would, it flushes first).
 TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
 {
-    const shell_run run = run_calendar_shell("yes '2018 7' | timeout 10 \"$calendar\" >/dev/full 2>stderr");
+    constexpr int pipe_size = 1 << 20;
+    owned_pipe feed = open_pipe();
+    ::fcntl(feed.write_end.get(), F_SETPIPE_SZ, pipe_size);  // the default 64 KiB where refused
+    std::string queries;
+    while (queries.size() < pipe_size) {
+        queries += "2018 7\n";
+    }
+    const auto fill = [fd = feed.write_end.get(), &queries] {
+        return ::write(fd, queries.data(), queries.size()) > 0 || errno == EINTR;
+    };
+    ::fcntl(feed.write_end.get(), F_SETFL, O_NONBLOCK);
+    fill();  // full before the program starts
+    ::fcntl(feed.write_end.get(), F_SETFL, 0);
+    std::thread writer([&fill] {
+        while (fill()) {  // until the program and the test have closed the other end
+        }
+    });
+    const scratch_dir dir;
+    const owned_fd full = open_fd("/dev/full", O_WRONLY);
+    const program_run run = run_program({.argv = {calendar_program.string()},
+                                         .workdir = dir.path(),
+                                         .input_fd = feed.read_end.get(),
+                                         .output_fd = full.get(),
+                                         .deadline = std::chrono::seconds(10)});
+    feed.read_end.close();
+    writer.join();
+    EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.err.find("calendar: write error"), std::string::npos);
+    EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
 }
 
 // Input that cannot be read (a folder) ends the input as its end does, and
-// the run fails with a message.
+// the run fails with the system's reason.
 TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
 {
-    const shell_run run = run_calendar_shell("timeout 20 \"$calendar\" </ >stdout 2>stderr");
+    const scratch_dir dir;
+    const owned_fd folder = open_fd("/", O_RDONLY | O_DIRECTORY);
+    const program_run run = run_program(
+        {.argv = {calendar_program.string()}, .workdir = dir.path(), .input_fd = folder.get()});
+    ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.out, P + "\n");
-    EXPECT_NE(run.err.find("calendar: read error"), std::string::npos);
+    EXPECT_EQ(run.output, P + "\n");
+    EXPECT_EQ(run.errors, failure_message("read error", EISDIR));
+}
+
+// A standard input that does not block (a parent may hand one over) is
+// waited on as a blocking one would be: the same answers, no error, and no
+// busy loop while the writer pauses.
+TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
+{
+    constexpr std::chrono::milliseconds pause{1000};
+    owned_pipe feed = open_pipe();
+    ASSERT_EQ(::fcntl(feed.read_end.get(), F_SETFL, O_NONBLOCK), 0);
+    bool sent = false;
+    std::thread writer([fd = std::move(feed.write_end), pause, &sent]() mutable {
+        const std::string first = "2018 7\n";
+        const std::string rest = "2016 10\n";  // and the end, which must not read as an error
+        sent = ::write(fd.get(), first.data(), first.size()) == std::ssize(first);
+        std::this_thread::sleep_for(pause);
+        sent = sent && ::write(fd.get(), rest.data(), rest.size()) == std::ssize(rest);
+    });
+    const scratch_dir dir;
+    const program_run run = run_program(
+        {.argv = {calendar_program.string()}, .workdir = dir.path(), .input_fd = feed.read_end.get()});
+    writer.join();
+    ASSERT_TRUE(sent);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, P + M(2018, 7) + P + M(2016, 10) + P + "\n");
+    EXPECT_LT(run.cpu_time, pause / 4) << "busy while waiting for input";
 }

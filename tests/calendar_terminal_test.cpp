@@ -2,7 +2,7 @@
 // must show before the program waits for input, and a query typed then must
 // be answered.
 #include <chrono>
-#include <filesystem>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,16 +31,27 @@ std::string as_on_terminal(const std::string& text)
     return shown;
 }
 
-// Waits for the program to end; a hang fails the test. Returns whether it
-// exited with the given code.
-bool exits_with(pid_t pid, int code, deadline_clock::time_point stop_at)
+// Waits for the program to end (and marks it reaped); a hang fails the
+// test. Returns whether it exited with the given code.
+bool exits_with(pid_t pid, bool& reaped, int code, deadline_clock::time_point stop_at)
 {
     int status = 0;
-    if (!wait_until(pid, status, stop_at)) {
+    const bool ended = wait_until(pid, status, stop_at);
+    reaped = true;
+    if (!ended) {
         ADD_FAILURE() << "the program did not end";
         return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// Ends a program that a failed test left running, so none outlives the test.
+void end_unless_reaped(pid_t pid, bool reaped)
+{
+    if (!reaped && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
 
 // Whether the terminal or pipe showed text before the deadline.
@@ -51,36 +62,77 @@ bool shows(int fd, std::string& seen, const std::string& text, deadline_clock::t
 
 }  // namespace
 
+// calendar started on a pseudo-terminal of its own, in a folder of its own.
+class calendar_on_terminal {
+public:
+    calendar_on_terminal()
+    {
+        const std::string dir = dir_.path().string();
+        pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ < 0) {
+            throw std::runtime_error("forkpty");
+        }
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) == 0 && ::signal(SIGPIPE, SIG_DFL) != SIG_ERR) {
+                ::execl(CALENDAR_PATH, CALENDAR_PATH, static_cast<char*>(nullptr));
+            }
+            ::_exit(127);
+        }
+    }
+    calendar_on_terminal(const calendar_on_terminal&) = delete;
+    calendar_on_terminal& operator=(const calendar_on_terminal&) = delete;
+    ~calendar_on_terminal()
+    {
+        end_unless_reaped(pid_, reaped_);
+        ::close(terminal_);
+    }
+
+    void type(const std::string& text)
+    {
+        ASSERT_EQ(::write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    bool shows(const std::string& text) { return ::shows(terminal_, seen_, text, stop_at_); }
+    bool exits_with(int code) { return ::exits_with(pid_, reaped_, code, stop_at_); }
+    std::string& seen() { return seen_; }
+
+private:
+    scratch_dir dir_;
+    int terminal_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string seen_;
+    deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
+};
+
 TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
 {
-    const scratch_dir dir;
-    const std::filesystem::path program = CALENDAR_PATH;
-    int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::chdir(dir.path().c_str()) == 0) {
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        }
-        ::_exit(127);
-    }
-    const auto stop_at = deadline_clock::now() + deadline;
-    std::string seen;
-
+    calendar_on_terminal calendar;
     // Nothing has been typed yet: the prompt is already there.
-    EXPECT_TRUE(shows(terminal, seen, expected_prompt, stop_at)) << seen;
-    seen.clear();
+    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.seen().clear();
 
-    const std::string query = "2018 7\n";
-    ASSERT_EQ(::write(terminal, query.data(), query.size()), static_cast<ssize_t>(query.size()));
-    EXPECT_TRUE(
-        shows(terminal, seen, as_on_terminal(expected_month(2018, 7)) + expected_prompt, stop_at))
-        << seen;
+    calendar.type("2018 7\n");
+    EXPECT_TRUE(calendar.shows(as_on_terminal(expected_month(2018, 7)) + expected_prompt))
+        << calendar.seen();
 
-    const std::string quit = "0 0\n";
-    ASSERT_EQ(::write(terminal, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
-    EXPECT_TRUE(exits_with(pid, 0, stop_at));
-    ::close(terminal);
+    calendar.type("0 0\n");
+    EXPECT_TRUE(calendar.exits_with(0));
+}
+
+// A terminal's end of input is not sticky: after "2018" and Ctrl-D, which
+// hands over the digits, the next Ctrl-D ends the input, and the program
+// must take that as the end rather than read the terminal again.
+TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
+{
+    constexpr char end_of_input = '\x04';
+    calendar_on_terminal calendar;
+    ASSERT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.type(std::string("2018") + end_of_input);
+    ASSERT_TRUE(calendar.shows("2018")) << calendar.seen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    calendar.type(std::string(1, end_of_input));
+    EXPECT_TRUE(calendar.exits_with(0));
+    EXPECT_TRUE(calendar.shows(expected_prompt + "2018\r\n")) << calendar.seen();
 }
 
 // calendar started with a pipe at each end, in a folder of its own.
@@ -88,57 +140,43 @@ class piped_calendar {
 public:
     piped_calendar()
     {
-        int to_program[2];
-        int from_program[2];
-        if (::pipe(to_program) != 0 || ::pipe(from_program) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::chdir(dir_.path().c_str()) == 0 && ::dup2(to_program[0], STDIN_FILENO) >= 0 &&
-                ::dup2(from_program[1], STDOUT_FILENO) >= 0) {
-                ::close(to_program[1]);
-                ::close(from_program[0]);
-                ::execl(CALENDAR_PATH, CALENDAR_PATH, static_cast<char*>(nullptr));
-            }
-            ::_exit(127);
-        }
-        ::close(to_program[0]);
-        ::close(from_program[1]);
-        input_ = to_program[1];
-        output_ = from_program[0];
+        owned_pipe to_program = open_pipe();
+        owned_pipe from_program = open_pipe();
+        pid_ = start_program({CALENDAR_PATH}, dir_.path(), to_program.read_end.get(),
+                             from_program.write_end.get(), STDERR_FILENO);
+        input_ = std::move(to_program.write_end);
+        output_ = std::move(from_program.read_end);
     }
     piped_calendar(const piped_calendar&) = delete;
     piped_calendar& operator=(const piped_calendar&) = delete;
     ~piped_calendar()
     {
         end_input();
-        ::close(output_);
+        end_unless_reaped(pid_, reaped_);
     }
 
     void type(const std::string& text)
     {
-        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(::write(input_.get(), text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
     }
-    bool shows(const std::string& text) { return ::shows(output_, seen_, text, stop_at_); }
-    void end_input()
+    bool shows(const std::string& text) { return ::shows(output_.get(), seen_, text, stop_at_); }
+    void end_input() { input_.close(); }
+    bool exits_with(int code) { return ::exits_with(pid_, reaped_, code, stop_at_); }
+    bool running()
     {
-        if (input_ >= 0) {
-            ::close(input_);
-            input_ = -1;
-        }
+        reaped_ = ::waitpid(pid_, nullptr, WNOHANG) != 0;
+        return !reaped_;
     }
-    bool exits_with(int code) { return ::exits_with(pid_, code, stop_at_); }
-    bool running() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
     // Whether nothing more arrives within the given time (what does is kept).
     bool quiet_for(std::chrono::milliseconds time)
     {
-        pollfd watch{output_, POLLIN, 0};
+        pollfd watch{output_.get(), POLLIN, 0};
         if (::poll(&watch, 1, static_cast<int>(time.count())) <= 0) {
             return true;
         }
         char buffer[4096];
-        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        const ssize_t got = ::read(output_.get(), buffer, sizeof buffer);
         if (got > 0) {
             seen_.append(buffer, static_cast<std::size_t>(got));
         }
@@ -148,15 +186,16 @@ public:
     // Everything it wrote, once it has closed its output.
     const std::string& all_output()
     {
-        read_until(output_, seen_, "", stop_at_);
+        read_until(output_.get(), seen_, "", stop_at_);
         return seen_;
     }
 
 private:
     scratch_dir dir_;
     pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
+    bool reaped_ = false;
+    owned_fd input_{-1};
+    owned_fd output_{-1};
     std::string seen_;
     deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
 };

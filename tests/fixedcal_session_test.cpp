@@ -1,8 +1,12 @@
 // The real fixedcal program: its whole output, whatever its input.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include "run_program.h"
 
@@ -21,7 +25,11 @@ TEST(FixedcalSession, WholeOutputMatchesGoldenFileWhateverTheInput)
 
 TEST(FixedcalSession, LostOutputIsAFailure)
 {
-    const shell_run run = run_shell("timeout 20 '" FIXEDCAL_PATH "' >/dev/full 2>stderr </dev/null");
+    const scratch_dir dir;
+    const owned_fd full = open_fd("/dev/full", O_WRONLY);
+    const program_run run =
+        run_program({.argv = {FIXEDCAL_PATH}, .workdir = dir.path(), .output_fd = full.get()});
+    ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.err.find("write error"), std::string::npos);
+    EXPECT_EQ(run.errors, std::string("fixedcal: write error: ") + std::strerror(ENOSPC) + "\n");
 }

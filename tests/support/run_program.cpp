@@ -1,19 +1,19 @@
-// Starting real programs for the tests: a scratch folder, input from a
-// file, output through a pipe, and a deadline that kills a hung run.
+// Starting real programs for the tests: a scratch folder, an argument
+// vector rather than a shell command line, input from a file or a given
+// descriptor, output through a pipe, and a deadline that kills a hung run.
 #include "run_program.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
-#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +24,10 @@ void fail(const char* what)
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// A program under test that stops reading early must fail an assertion, not
+// kill the test binary with SIGPIPE: writes to it then fail with EPIPE.
+[[maybe_unused]] const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
 void write_file(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary);
@@ -33,7 +37,52 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     }
 }
 
+int open_or_fail(const std::filesystem::path& file, int flags)
+{
+    const int fd = ::open(file.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail(("open " + file.string()).c_str());
+    }
+    return fd;
+}
+
 }  // namespace
+
+owned_fd::~owned_fd()
+{
+    close();
+}
+
+owned_fd& owned_fd::operator=(owned_fd&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void owned_fd::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+owned_fd open_fd(const std::filesystem::path& file, int flags)
+{
+    return owned_fd(open_or_fail(file, flags));
+}
+
+owned_pipe open_pipe()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe");
+    }
+    return {owned_fd(ends[0]), owned_fd(ends[1])};
+}
 
 scratch_dir::scratch_dir()
 {
@@ -57,23 +106,6 @@ std::string read_file(const std::filesystem::path& file)
         throw std::runtime_error("cannot read " + file.string());
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-shell_run run_shell(const std::string& command)
-{
-    const scratch_dir dir;
-    const std::string line = "cd '" + dir.path().string() + "' && " + command;
-    const int status = std::system(line.c_str());
-    shell_run run;
-    if (WIFEXITED(status)) {
-        run.exit_status = WEXITSTATUS(status);
-    }
-    for (auto [name, text] : {std::pair{"stdout", &run.out}, std::pair{"stderr", &run.err}}) {
-        if (std::filesystem::exists(dir.path() / name)) {
-            *text = read_file(dir.path() / name);
-        }
-    }
-    return run;
 }
 
 read_end read_until(int fd, std::string& seen, const std::string& needle,
@@ -106,69 +138,114 @@ read_end read_until(int fd, std::string& seen, const std::string& needle,
     return read_end::found;
 }
 
-bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at)
+bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
+                std::chrono::microseconds* cpu_time)
 {
+    rusage usage{};
+    bool ended = true;
     for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
-            return true;
+            break;
         }
         if (done < 0 && errno != EINTR) {
-            fail("waitpid");
+            fail("wait4");
         }
         if (deadline_clock::now() >= stop_at) {
             ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
             }
-            return false;
+            ended = false;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (cpu_time != nullptr) {
+        const auto micros = [](const timeval& t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        *cpu_time = micros(usage.ru_utime) + micros(usage.ru_stime);
+    }
+    return ended;
 }
 
-program_run run_program(const std::filesystem::path& program, const std::string& input,
-                        const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
+pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
+                    int in, int out, int err)
 {
-    // Input comes from a file, so a program that stops reading early can
-    // never block the test on a full pipe.
-    const std::filesystem::path input_file = workdir / ".stdin";
-    write_file(input_file, input);
-    const int in_fd = ::open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in_fd < 0) {
-        fail("open input");
+    // Everything the child needs is made before fork: after it, only calls
+    // that are safe in a copy of a threaded process.
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
     }
-    int out_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
-        fail("pipe");
-    }
+    args.push_back(nullptr);
+    const std::string dir = workdir.string();
 
     const pid_t pid = ::fork();
     if (pid < 0) {
         fail("fork");
     }
     if (pid == 0) {
-        if (::chdir(workdir.c_str()) != 0 || ::dup2(in_fd, STDIN_FILENO) < 0 ||
-            ::dup2(out_pipe[1], STDOUT_FILENO) < 0) {
+        if (::chdir(dir.c_str()) != 0 || ::dup2(in, STDIN_FILENO) < 0 ||
+            ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+            ::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
             ::_exit(127);
         }
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    ::close(in_fd);
-    ::close(out_pipe[1]);
+    return pid;
+}
+
+program_run run_program(const program_setup& setup)
+{
+    // Input comes from a file unless the test hands a descriptor over, so a
+    // program that stops reading early can never block the test on a full pipe.
+    const std::filesystem::path input_file = setup.workdir / ".stdin";
+    owned_fd input_from_file(-1);
+    if (setup.input_fd < 0) {
+        write_file(input_file, setup.input);
+        input_from_file = open_fd(input_file, O_RDONLY);
+    }
+    const int in_fd = setup.input_fd < 0 ? input_from_file.get() : setup.input_fd;
+    const std::filesystem::path errors_file = setup.workdir / ".stderr";
+    owned_fd err = open_fd(errors_file, O_WRONLY | O_CREAT | O_TRUNC);
+    const bool capture = setup.output_fd < 0;
+    owned_pipe out = capture ? open_pipe() : owned_pipe{owned_fd(-1), owned_fd(-1)};
+
+    const int out_fd = capture ? out.write_end.get() : setup.output_fd;
+
+    const pid_t pid = start_program(setup.argv, setup.workdir, in_fd, out_fd, err.get());
+    input_from_file.close();
+    err.close();
+    out.write_end.close();
 
     program_run run;
-    const auto stop_at = deadline_clock::now() + deadline;
-    const read_end end = read_until(out_pipe[0], run.output, "", stop_at);
-    ::close(out_pipe[0]);
+    const auto stop_at = deadline_clock::now() + setup.deadline;
+    const read_end end =
+        capture ? read_until(out.read_end.get(), run.output, "", stop_at) : read_end::closed;
+    out.read_end.close();
     // The output may close before the program ends; the deadline still holds.
     int status = 0;
-    run.timed_out = !wait_until(pid, status, stop_at) || end == read_end::deadline;
+    run.timed_out = !wait_until(pid, status, stop_at, &run.cpu_time) || end == read_end::deadline;
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
     }
-    std::filesystem::remove(input_file);
+    run.errors = read_file(errors_file);
+    std::filesystem::remove(errors_file);
+    if (setup.input_fd < 0) {
+        std::filesystem::remove(input_file);
+    }
     return run;
+}
+
+program_run run_program(const std::filesystem::path& program, const std::string& input,
+                        const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
+{
+    return run_program({.argv = {program.string()},
+                        .workdir = workdir,
+                        .input = input,
+                        .deadline = deadline});
 }

@@ -1,10 +1,15 @@
-// Runs a real program the way a user would: bytes on standard input,
-// standard output captured whole, and a deadline so a hang fails the test.
+// Runs a real program the way a user would: bytes or a descriptor on
+// standard input, standard output captured whole or sent where the test
+// says, standard error captured, and a deadline so a hang fails the test.
+// Programs are started from an argument vector, never through a shell, so
+// any path works, quotes and spaces included.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -12,7 +17,9 @@ struct program_run {
     int exit_status = -1;  // the exit status, or -1 when it did not exit
     int signal = 0;        // the signal that ended it, if any
     bool timed_out = false;
-    std::string output;  // everything written to standard output
+    std::string output;  // everything written to standard output, when captured
+    std::string errors;  // everything written to standard error
+    std::chrono::microseconds cpu_time{0};  // user and system time together
 };
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -29,13 +36,59 @@ private:
     std::filesystem::path path_;
 };
 
+// A descriptor the test opened, closed when the object goes.
+class owned_fd {
+public:
+    explicit owned_fd(int fd) : fd_(fd) {}
+    ~owned_fd();
+    owned_fd(owned_fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    owned_fd& operator=(owned_fd&& other) noexcept;
+    int get() const { return fd_; }
+    void close();
+
+private:
+    int fd_;
+};
+
+// Opens file (close-on-exec) for a program's standard stream; throws when
+// it cannot.
+owned_fd open_fd(const std::filesystem::path& file, int flags);
+
+// A pipe's two ends (close-on-exec), in the order pipe(2) gives them.
+struct owned_pipe {
+    owned_fd read_end;
+    owned_fd write_end;
+};
+owned_pipe open_pipe();
+
 inline constexpr std::chrono::seconds default_deadline{20};
 
-// Runs program in workdir with input as its standard input; kills it when
-// the deadline passes.
+// How to run a program: its argument vector (argv[0] a path, or a name
+// looked up in PATH), its working folder, and its standard streams.
+struct program_setup {
+    std::vector<std::string> argv{};
+    std::filesystem::path workdir{};
+    std::string input{};  // standard input, from a file, unless input_fd is set
+    int input_fd = -1;
+    int output_fd = -1;  // standard output; -1 captures it in program_run::output
+    std::chrono::milliseconds deadline = default_deadline;
+};
+
+// Runs a program to its end; kills it when the deadline passes.
+program_run run_program(const program_setup& setup);
+
+// Runs program in workdir with input as its standard input, its output
+// captured; kills it when the deadline passes.
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir,
                         std::chrono::milliseconds deadline = default_deadline);
+
+// Starts argv (as program_setup's) in workdir with in, out and err as its
+// standard input, output and error, and SIGPIPE at its default action (the
+// tests themselves ignore it); returns the child's pid. The caller closes
+// its own copies of the descriptors and waits for the child.
+pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
+                    int in, int out, int err);
 
 using deadline_clock = std::chrono::steady_clock;
 
@@ -47,22 +100,10 @@ enum class read_end { found, closed, deadline };
 read_end read_until(int fd, std::string& seen, const std::string& needle,
                     deadline_clock::time_point stop_at);
 
-// Waits for the child pid to end and stores its wait status; when stop_at
-// passes first, kills it and returns false.
-bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at);
-
-// What a shell command line run in a scratch folder left: its exit status
-// (-1 when it did not exit), and the files stdout and stderr if it wrote
-// them there.
-struct shell_run {
-    int exit_status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs command with sh in a fresh scratch folder; the command bounds its own
-// run (with timeout(1), say).
-shell_run run_shell(const std::string& command);
+// Waits for the child pid to end and stores its wait status (and, when
+// asked, its CPU time); when stop_at passes first, kills it and returns false.
+bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
+                std::chrono::microseconds* cpu_time = nullptr);
 
 // Reads a whole file as bytes.
 std::string read_file(const std::filesystem::path& file);
