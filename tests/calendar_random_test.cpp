@@ -93,7 +93,8 @@ private:
                     : kind <= 90 ? -pick(0, 9999)
                                  : pick(1, 1000000);
         } else {
-            value = chance(85) ? pick(1, 12) : std::vector<int>{0, 13, -1, 99999}[pick(0, 3)];
+            static constexpr int odd_months[] = {0, 13, -1, 99999};
+            value = chance(85) ? pick(1, 12) : odd_months[pick(0, static_cast<int>(std::size(odd_months)) - 1)];
         }
         std::string text = std::to_string(value < 0 ? -value : value);
         if (chance(10)) {
