@@ -19,8 +19,10 @@ inline constexpr std::array<std::int32_t, months_per_year> mdays = {
 // clang-format on
 
 // Any year, negative ones included (the rule works on the signed value);
-// returns 1 for a leap year, else 0.
-std::int32_t leap_check(std::int32_t year);
+// returns 1 for a leap year, else 0. Called once per year by the year
+// loops, so it carries no profiling hook: with link-time optimization a
+// hook would be inlined into the loop and called once per year.
+[[gnu::no_instrument_function]] std::int32_t leap_check(std::int32_t year);
 
 // Any year and a month in 1..12 (the caller keeps to that range);
 // returns the month's length in that year, 28..31.

@@ -4,19 +4,6 @@
 
 #include "arith.h"
 
-// The year loop runs up to 2^31 times for one query. It is compiled once
-// for each level of x86-64 processor (the baseline; SSE4, which multiplies
-// 32-bit lanes; AVX2; AVX-512), and the loader picks the highest that the
-// processor running it has, so the loop uses the widest vectors there while
-// the program stays portable.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define YEAR_LOOP_VERSIONS                                                   \
-    [[gnu::target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", \
-                         "arch=x86-64-v4")]]
-#else
-#define YEAR_LOOP_VERSIONS
-#endif
-
 namespace {
 
 // Years summed in 32 bits before the sum joins the 64-bit total: a block's
@@ -25,8 +12,9 @@ namespace {
 constexpr std::int32_t block_years = 1 << 20;
 
 // Any year; returns the days of the whole years 1 .. year - 1 (0 when year
-// is 1 or less).
-YEAR_LOOP_VERSIONS std::int64_t whole_years_days(std::int32_t year)
+// is 1 or less). Inlined into each version below, which the compiler then
+// vectorizes for its processor.
+[[gnu::always_inline]] inline std::int64_t years_in_blocks(std::int32_t year)
 {
     std::int64_t days = 0;
     for (std::int32_t first = 1; first < year;) {
@@ -42,6 +30,62 @@ YEAR_LOOP_VERSIONS std::int64_t whole_years_days(std::int32_t year)
 }
 
 }  // namespace
+
+// The year loop runs up to 2^31 times for one query. On x86-64 it is built
+// once for each level of processor, and the query picks the highest one
+// that the processor running it has, by asking the processor's feature bits
+// (a load and a test), so the loop uses the widest vectors there while the
+// program stays portable. The versions have plain names, and are never
+// inlined, so a profile shows the one that ran, with its own time and one
+// call per query. Elsewhere the loop is built once, for the target.
+#if defined(__x86_64__) && !defined(CALENDAR_PORTABLE_YEAR_LOOP)
+
+// AVX-512: sixteen 32-bit years a vector.
+[[gnu::target("avx512f"), gnu::noinline]] std::int64_t whole_years_days_avx512(std::int32_t year)
+{
+    return years_in_blocks(year);
+}
+
+// AVX2: eight a vector.
+[[gnu::target("avx2"), gnu::noinline]] std::int64_t whole_years_days_avx2(std::int32_t year)
+{
+    return years_in_blocks(year);
+}
+
+// SSE4.1: four a vector, with the 32-bit multiply the leap-year rule needs.
+[[gnu::target("sse4.1"), gnu::noinline]] std::int64_t whole_years_days_sse4(std::int32_t year)
+{
+    return years_in_blocks(year);
+}
+
+// Any x86-64 processor.
+[[gnu::noinline]] std::int64_t whole_years_days_baseline(std::int32_t year)
+{
+    return years_in_blocks(year);
+}
+
+std::int64_t whole_years_days(std::int32_t year)
+{
+    if (__builtin_cpu_supports("avx512f")) {
+        return whole_years_days_avx512(year);
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return whole_years_days_avx2(year);
+    }
+    if (__builtin_cpu_supports("sse4.1")) {
+        return whole_years_days_sse4(year);
+    }
+    return whole_years_days_baseline(year);
+}
+
+#else
+
+[[gnu::noinline]] std::int64_t whole_years_days(std::int32_t year)
+{
+    return years_in_blocks(year);
+}
+
+#endif
 
 std::int64_t day_count(std::int32_t year, std::int32_t month)
 {

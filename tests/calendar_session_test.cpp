@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,23 +126,84 @@ TEST(CalendarSession, InputCases)
     }
 }
 
-TEST(CalendarSession, NormalExitWritesAProfileThatGprofReads)
+#if CALENDAR_PROFILED
+namespace {
+
+// One entry of gprof's flat profile.
+struct profile_entry {
+    double self_seconds = 0;
+    long calls = -1;  // -1 where gprof counted none
+    std::string name;
+};
+
+// The entries of a flat profile ("gprof -b -p"), top first: the leading
+// numbers (%, cumulative, self, and for counted functions calls and two
+// times per call), then the name, which may hold spaces.
+std::vector<profile_entry> flat_profile(const std::string& report)
+{
+    std::vector<profile_entry> entries;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> numbers;
+        std::string field;
+        while (fields >> field && field.find_first_not_of("0123456789.") == std::string::npos) {
+            numbers.push_back(field);
+        }
+        if (numbers.size() != 3 && numbers.size() != 6) {
+            continue;  // a heading
+        }
+        std::string rest;
+        std::getline(fields, rest);
+        profile_entry entry{std::stod(numbers[2]), -1, field + rest};
+        if (numbers.size() == 6) {
+            entry.calls = std::stol(numbers[3]);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace
+#endif
+
+// The shipped calendar is profiled: a normal exit leaves gmon.out, and
+// gprof's flat profile puts the time where it is spent, in the year loop
+// under its own name (whichever version this processor runs), called once
+// per query, with none charged to the start-up code around it.
+TEST(CalendarProfile, GprofNamesTheYearLoop)
 {
 #if CALENDAR_PROFILED
+    constexpr int queries = 100;
+    constexpr int first_year = 300000000;
+    std::string input;
+    for (int i = 0; i < queries; ++i) {
+        input += std::to_string(first_year + i) + " 7\n";
+    }
     const scratch_dir dir;
-    const program_run run = run_program(calendar_program, "2018 7\n0 0\n", dir.path());
+    const program_run run = run_program(calendar_program, input + "0 0\n", dir.path());
     ASSERT_FALSE(run.timed_out);
     ASSERT_EQ(run.exit_status, 0);
     const std::filesystem::path profile = dir.path() / "gmon.out";
     ASSERT_TRUE(std::filesystem::exists(profile));
-    EXPECT_GT(std::filesystem::file_size(profile), 0U);
-    const program_run gprof = run_program(
-        {.argv = {"gprof", "-b", calendar_program.string(), profile.string()}, .workdir = dir.path()});
+
+    const program_run gprof = run_program({.argv = {"gprof", "-b", "-p", calendar_program.string(),
+                                                    profile.string()},
+                                           .workdir = dir.path()});
     if (gprof.exit_status == 127) {
         GTEST_SKIP() << "gprof is not installed";
     }
     ASSERT_EQ(gprof.exit_status, 0) << gprof.errors;
-    EXPECT_NE(gprof.output.find("main"), std::string::npos);
+    const std::vector<profile_entry> entries = flat_profile(gprof.output);
+    ASSERT_FALSE(entries.empty()) << gprof.output;
+    EXPECT_EQ(entries.front().name.rfind("whole_years_days", 0), 0U) << gprof.output;
+    EXPECT_EQ(entries.front().calls, queries) << gprof.output;
+    for (const profile_entry& entry : entries) {
+        for (const char* start_up : {"frame_dummy", "_start", "_init", "_fini", "register_tm_clones",
+                                     "deregister_tm_clones", "__do_global_dtors_aux"}) {
+            EXPECT_FALSE(entry.name == start_up && entry.self_seconds > 0) << gprof.output;
+        }
+    }
 #else
     GTEST_SKIP() << "calendar is built without profiling";
 #endif
