@@ -1,7 +1,28 @@
 # gprof call-graph instrumentation: a normal exit of the program writes
-# gmon.out into the working folder. Switched by CALENDAR_PROFILING.
+# gmon.out into the working folder. Switched by CALENDAR_PROFILING, and used
+# only where the toolchain can compile and link -pg: clang on macOS refuses
+# it, and a C library without gprof's run-time support (musl) cannot link
+# it. There calendar is built without it, and configure says so.
+include(CheckCXXSourceCompiles)
+
+set(calendar_profiled OFF)
+if(CALENDAR_PROFILING)
+  set(CMAKE_REQUIRED_FLAGS -pg)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -pg)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("int main() { return 0; }" project_pg_links)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  unset(CMAKE_REQUIRED_QUIET)
+  if(project_pg_links)
+    set(calendar_profiled ON)
+  else()
+    message(STATUS "calendar is built without gprof profiling: this toolchain cannot compile and link -pg")
+  endif()
+endif()
+
 function(project_profiling target)
-  if(CALENDAR_PROFILING)
+  if(calendar_profiled)
     target_compile_options(${target} PRIVATE -pg)
     target_link_options(${target} PRIVATE -pg)
   endif()

@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# calendar's year loop is built in several versions, and the loader picks the
+# calendar's year loop is built in several versions, and each query picks the
 # one the processor has; this machine would only ever run its widest. Here
 # calendar runs on three processors more: valgrind's, which has AVX2 but not
 # AVX-512; qemu's "Nehalem", which has SSE4 but not AVX2; and qemu's
 # "qemu64", which has neither (the baseline version). Each must write the
-# same bytes as calendar does natively. Exits 77
-# (skipped) for a sanitized build, which neither tool can run, or when
-# neither tool is installed.
-# Usage: year_loop_versions_test.sh <calendar>
+# same bytes as calendar does natively. Exits 77 (skipped) for a sanitized
+# build, which neither tool can run, or when neither tool is installed.
+# Usage: year_loop_versions_test.sh <calendar> <sanitized: yes or no>
 set -euo pipefail
-calendar=$1
-libraries=$(ldd "$calendar")
-if [[ $libraries == *libasan* ]]; then
+calendar=$1 sanitized=$2
+if [ "$sanitized" = yes ]; then
   echo "sanitized build: skipped"
   exit 77
 fi
