@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "arith.h"
 
@@ -18,6 +19,18 @@ constexpr std::string_view lines_under_heading =
     "---------------------------------------\n"
     "  SUN  MON  TUE  WED  THU  FRI  SAT\n"
     "---------------------------------------\n";
+
+// The heading line is at its widest for the widest 32-bit year and month,
+// "-2147483648" (10 digits and a sign) each, where the format's conversions
+// ("%4d", "%2d", 3 bytes each) stood; the buffer must hold that and the
+// lines under it, so that snprintf never truncates and its count is the
+// offset of those lines.
+constexpr std::size_t conversion_bytes = 3;
+constexpr std::size_t widest_number = std::numeric_limits<std::int32_t>::digits10 + 2;
+constexpr std::size_t widest_heading_line =
+    sizeof heading_format - 1 - 2 * conversion_bytes + 2 * widest_number;
+static_assert(widest_heading_line + lines_under_heading.size() <= heading_capacity,
+              "heading_capacity must hold the widest heading");
 
 // Every grid column is five characters wide, as are the weekday names.
 constexpr std::size_t cell_width = 5;

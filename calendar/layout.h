@@ -16,7 +16,7 @@ inline constexpr std::string_view prompt =
 
 // Room for the longest heading: the heading line with the widest year and
 // month ("-2147483648", 11 characters each) takes 42 bytes, and the four
-// lines under it 145.
+// lines under it 145 (checked where the heading is laid out).
 inline constexpr std::size_t heading_capacity = 192;
 // Room for the longest grid: 6 blank cells and 31 days of 5 bytes each, a
 // newline before each of the 5 rows after the first, and one at the end.
