@@ -49,7 +49,7 @@ std::int32_t three_step_rule(std::int32_t year)
 // call, a sample (the stride is prime, so it meets every residue mod 400).
 TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
 {
-#ifdef __SANITIZE_ADDRESS__
+#if SANITIZED_BUILD
     constexpr std::int64_t stride = 997;
 #else
     constexpr std::int64_t stride = 1;
