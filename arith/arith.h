@@ -25,5 +25,6 @@ inline constexpr std::array<std::int32_t, months_per_year> mdays = {
 [[gnu::no_instrument_function]] std::int32_t leap_check(std::int32_t year);
 
 // Any year and a month in 1..12 (the caller keeps to that range);
-// returns the month's length in that year, 28..31.
-std::int32_t get_days(std::int32_t year, std::int32_t month);
+// returns the month's length in that year, 28..31. No profiling hook
+// either: a day count calls it once per month.
+[[gnu::no_instrument_function]] std::int32_t get_days(std::int32_t year, std::int32_t month);

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "not_profiled.h"
 #include "output.h"
 
 namespace {
@@ -31,12 +32,12 @@ constexpr std::int64_t widest_magnitude = 2147483648;
 constexpr std::int64_t decimal_base = 10;
 
 // The white space that "%d" skips in the C locale.
-bool is_space(int c)
+NOT_PROFILED bool is_space(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool is_digit(int c)
+NOT_PROFILED bool is_digit(int c)
 {
     return c >= '0' && c <= '9';
 }
@@ -44,7 +45,7 @@ bool is_digit(int c)
 // Whether a read of standard input would return at once (with bytes, the
 // end of the input, or an error) rather than wait; blocks for that when
 // forever is set.
-bool input_ready(bool forever)
+NOT_PROFILED bool input_ready(bool forever)
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return ::poll(&input, 1, forever ? -1 : 0) > 0;
@@ -54,7 +55,7 @@ bool input_ready(bool forever)
 // has ended or failed. Output is flushed first when the read would wait: a
 // prompt, and the answers to what was typed, show before the program waits,
 // while input from a file or a busy pipe costs no flush per prompt.
-bool refill()
+NOT_PROFILED bool refill()
 {
     if (input_ended) {
         return false;
@@ -83,7 +84,7 @@ bool refill()
 }
 
 // Returns the next byte without taking it, or EOF when the input has ended.
-int peek_byte()
+NOT_PROFILED int peek_byte()
 {
     if (input_next == input_end && !refill()) {
         return EOF;
@@ -92,7 +93,7 @@ int peek_byte()
 }
 
 // Takes the byte that peek_byte returned and returns the one after it.
-int next_byte()
+NOT_PROFILED int next_byte()
 {
     ++input_next;
     return peek_byte();
@@ -131,7 +132,7 @@ read_status read_int(std::int32_t& value)
     return read_status::ok;
 }
 
-bool discard_line()
+NOT_PROFILED bool discard_line()
 {
     for (int c = peek_byte(); c != EOF; c = next_byte()) {
         if (c == '\n') {
@@ -142,7 +143,7 @@ bool discard_line()
     return false;
 }
 
-bool report_read_error()
+NOT_PROFILED bool report_read_error()
 {
     if (read_error == 0) {
         return false;

@@ -1,12 +1,24 @@
-// calendar's standard output: whole answers go into a large buffer, which is
-// flushed only when the program is about to wait for input, and at exit. A
-// write that fails ends the program at once, with status 1.
+// calendar's standard output: a buffer of the program's own, into which
+// whole answers are laid, sent with write() when it fills, when the program
+// is about to wait for input, and at exit. An output that would block (a
+// non-blocking one that a parent handed over) is waited on; a write that
+// fails ends the program at once, with status 1.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-// Gives standard output its buffer; call before anything is written.
-void open_output();
+// The most that one reservation may take: a Linux pipe's worth, so a full
+// buffer goes out in one write to a pipe.
+inline constexpr std::size_t output_buffer_size = std::size_t{1} << 16;
+
+// size 0..output_buffer_size; returns room for size bytes at the end of the
+// output, sending what is buffered first when there is not that much room
+// left. Bytes laid there count once end_output_at passes their end.
+char* reserve_output(std::size_t size);
+
+// end: the end of the bytes laid in the last reservation; adds them.
+void end_output_at(const char* end);
 
 // Adds bytes to the output; a failure ends the program.
 void write_bytes(std::string_view bytes);

@@ -1,5 +1,6 @@
 // Whole sessions of the real calendar program: bytes in, bytes out, exit
 // status, and a deadline on every run.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -304,4 +305,44 @@ TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.output, P + M(2018, 7) + P + M(2016, 10) + P + "\n");
     EXPECT_LT(run.cpu_time, pause / 4) << "busy while waiting for input";
+}
+
+// A standard output that does not block (a parent may hand one over) is
+// waited on until it can take more, as a blocking one would be: a slow
+// reader gets every byte, with no error and no busy loop.
+TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
+{
+    constexpr int queries = 1000;  // some 400 KiB of answers, several pipes' worth
+    constexpr std::size_t piece = 16 * 1024;
+    constexpr std::chrono::milliseconds pause{20};
+    std::string input;
+    std::string expected = P;
+    for (int i = 0; i < queries; ++i) {
+        input += "2018 7\n";
+        expected += M(2018, 7) + P;
+    }
+    owned_pipe answers = open_pipe();
+    ASSERT_EQ(::fcntl(answers.write_end.get(), F_SETFL, O_NONBLOCK), 0);
+    std::string received;
+    std::thread reader([fd = std::move(answers.read_end), &received, pause] {
+        std::string buffer(piece, '\0');
+        ssize_t got = 0;
+        while ((got = ::read(fd.get(), buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR)) {
+            received.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            std::this_thread::sleep_for(pause);
+        }
+    });
+    const scratch_dir dir;
+    const program_run run = run_program({.argv = {calendar_program.string()},
+                                         .workdir = dir.path(),
+                                         .input = input + "0 0\n",
+                                         .output_fd = answers.write_end.get()});
+    answers.write_end.close();  // the reader sees the end once the program has gone too
+    reader.join();
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
+    const auto reading = pause * static_cast<int>(expected.size() / piece);
+    EXPECT_LT(run.cpu_time, reading / 4) << "busy while the output was full";
 }

@@ -1,9 +1,13 @@
 // calendar's answers as bytes, against the model: every weekday that a 1st
 // can fall on with every month length, the empty grid of a month outside
 // the year, and the widest headings.
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +17,18 @@
 
 namespace {
 
+// Each part is laid into a buffer of exactly the room it is promised, so
+// the sanitizer build catches a part that runs past it.
 std::string laid_out(std::int32_t year, std::int32_t month, std::int32_t offset,
                      std::int32_t length)
 {
-    heading_buffer heading;
-    grid_buffer grid;
-    return std::string(lay_out_heading(year, month, heading)) +
-           std::string(lay_out_grid(offset, length, grid));
+    std::array<char, heading_capacity> heading{};
+    std::array<char, grid_capacity> grid{};
+    const char* heading_begin = heading.data();
+    const char* heading_end = lay_out_heading(year, month, heading.data());
+    const char* grid_begin = grid.data();
+    const char* grid_end = lay_out_grid(offset, length, grid.data());
+    return std::string(heading_begin, heading_end) + std::string(grid_begin, grid_end);
 }
 
 }  // namespace
@@ -50,5 +59,35 @@ TEST(Layout, EmptyGridsAndTheWidestHeadings)
     for (const auto& c : cases) {
         EXPECT_EQ(laid_out(c.year, c.month, 0, 0), expected_month(c.year, c.month))
             << c.year << "-" << c.month;
+    }
+}
+
+// Numbers are converted by hand, as "%4d" and "%2d" would print them (and
+// other widths): the edges of every width, the 32-bit extremes, and a
+// large random sample.
+TEST(Layout, NumbersAsPrintfPrintsThem)
+{
+    constexpr auto min = std::numeric_limits<std::int32_t>::min();
+    constexpr auto max = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> values = {0, min, min + 1, max, max - 1};
+    for (std::int64_t power = 1; power <= max; power *= 10) {
+        for (const std::int64_t near : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::int32_t>(near));
+            values.push_back(static_cast<std::int32_t>(-near));
+        }
+    }
+    std::mt19937 random(20180701);
+    std::uniform_int_distribution<std::int32_t> any(min, max);
+    for (int i = 0; i < 1000000; ++i) {
+        values.push_back(any(random));
+    }
+    for (const std::int32_t value : values) {
+        for (const std::size_t width : {1U, 2U, 4U, 11U, 12U}) {
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%*d", static_cast<int>(width), value);
+            std::array<char, 32> laid{};
+            const char* end = lay_out_number(value, width, laid.data());
+            ASSERT_EQ(std::string(laid.data(), static_cast<std::size_t>(end - laid.data())), printed) << value << " in " << width;
+        }
     }
 }
