@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# calendar's year loop is built in several versions, and each query picks the
-# one the processor has; this machine would only ever run its widest. Here
-# calendar runs on three processors more: valgrind's, which has AVX2 but not
-# AVX-512; qemu's "Nehalem", which has SSE4 but not AVX2; and qemu's
-# "qemu64", which has neither (the baseline version). Each must write the
-# same bytes as calendar does natively. Exits 77 (skipped) for a sanitized
-# build, which neither tool can run, or when neither tool is installed.
+# calendar's year loop has a kernel for each level of x86-64 processor, and
+# each query picks the one the processor runs; this machine would only ever
+# run its widest. Here calendar runs on two processors more: valgrind's,
+# which has AVX2 but not AVX-512 (the AVX2 kernel), and qemu's "qemu64",
+# which has neither (the SSE2 kernel). Each must write the same bytes as
+# calendar does natively. Exits 77 (skipped) for a sanitized build, which
+# neither tool can run, or when neither tool is installed.
 # Usage: year_loop_versions_test.sh <calendar> <sanitized: yes or no>
 set -euo pipefail
 calendar=$1 sanitized=$2
@@ -18,13 +18,15 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"  # where the profiled calendar leaves its gmon.out
 
 # Leap and common years, centuries, negative years, both sides of the 32-bit
-# day count, and loops long enough to run the vector code.
-for year in 1 2 4 100 400 1900 2000 2018 2024 9999 123456 5879611 -1 -400; do
+# day count, ranges that end in every part of a kernel's vectors and turns,
+# and the largest year.
+for year in 1 2 4 17 33 65 100 129 257 400 513 1900 2000 2018 2024 9999 123456 \
+  5879611 -1 -400; do
   for month in 1 2 3 12; do
     echo "$year $month"
   done
 done > queries
-echo "0 0" >> queries
+printf '%s\n' "2147483647 12" "0 0" >> queries
 
 # The profiled calendar's timer ticks are slow to arrive under valgrind and
 # qemu, and one may land after the profiler has stopped and put back the
@@ -39,11 +41,9 @@ if command -v valgrind >/dev/null; then
   ran+=("AVX2 (valgrind)")
 fi
 if command -v qemu-x86_64 >/dev/null; then
-  timeout 300 qemu-x86_64 -cpu Nehalem "$calendar" < queries > sse4
-  cmp native sse4
-  timeout 300 qemu-x86_64 -cpu qemu64 "$calendar" < queries > baseline
-  cmp native baseline
-  ran+=("SSE4 (qemu Nehalem)" "baseline (qemu64)")
+  timeout 300 qemu-x86_64 -cpu qemu64 "$calendar" < queries > sse2
+  cmp native sse2
+  ran+=("SSE2 (qemu64)")
 fi
 if ((${#ran[@]} == 0)); then
   echo "neither valgrind nor qemu-x86_64 is installed: skipped"
