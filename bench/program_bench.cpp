@@ -3,7 +3,8 @@
 // closed formula in place of the loop) and a textbook program (closed
 // formula, scanf, a printf per cell, a flush per prompt). Each run reads its
 // queries from a file, writes to /dev/null, and reports its peak memory. It
-// also times calendar's year loop alone, in ns per year. The summary at the
+// also times the year loops alone, in ns per year: calendar's, each kernel
+// this processor runs, and the portable loop. The summary at the
 // end gives the ratios of the medians against their targets.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "day_count.h"
+#include "year_loop.h"
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
@@ -123,20 +125,46 @@ void bench_program(benchmark::State& state, const std::string* program,
     }
 }
 
-// calendar's year loop alone: the day count of the given month in every
-// year first..last. Reports the years summed per iteration, for the ns per
-// year in the summary.
-void bench_year_loop(benchmark::State& state, std::int32_t first, std::int32_t last,
-                     std::int32_t month)
+// The year loops, each alone: calendar's day count (the loop it picks, and
+// the months), and every kernel this processor runs, and the portable loop.
+using year_loop = std::int64_t (*)(std::int32_t, std::int32_t);
+
+// The day count as calendar makes it, over years first..last (first is 1).
+std::int64_t calendar_year_loop(std::int32_t, std::int32_t last)
 {
-    // 64-bit years, so the loop ends at the largest 32-bit one.
+    return day_count(last + 1, 1);
+}
+
+// The last years of 100,000 short ranges 1..last, last in 0..9998 (fixed
+// seed): the whole years of the queries of a stream of years 1..9999.
+const std::vector<std::int32_t>& short_range_ends()
+{
+    static const std::vector<std::int32_t> ends = [] {
+        std::mt19937 random(stream_seed);
+        std::uniform_int_distribution<std::int32_t> year(1, last_short_year);
+        std::vector<std::int32_t> years(stream_months);
+        for (std::int32_t& y : years) {
+            y = year(random) - 1;
+        }
+        return years;
+    }();
+    return ends;
+}
+
+// The years 1..far_year - 1, as the far year's query sums them, in one
+// range (long is set), or the short ranges. Reports the years summed per
+// iteration, for the ns per year in the summary.
+void bench_year_loop(benchmark::State& state, year_loop loop, bool long_range)
+{
+    const std::vector<std::int32_t> far = {far_year - 1};
+    const std::vector<std::int32_t>& ends = long_range ? far : short_range_ends();
     double years = 0;
-    for (std::int64_t y = first; y <= last; ++y) {
-        years += static_cast<double>(y - 1);
+    for (const std::int32_t last : ends) {
+        years += last;
     }
     for (auto _ : state) {
-        for (std::int64_t y = first; y <= last; ++y) {
-            benchmark::DoNotOptimize(day_count(static_cast<std::int32_t>(y), month));
+        for (const std::int32_t last : ends) {
+            benchmark::DoNotOptimize(loop(1, last));
         }
     }
     state.counters["years"] = years;
@@ -207,21 +235,23 @@ public:
                             median(times) / 1e3, times.size(), peak_kib_[name]);
             }
         }
-        std::printf("\nthe year loop alone (medians):\n");
-        for (auto& [name, years] : years_) {
-            const double ns = median(times_[name]) * 1e6;  // times are in ms
-            std::printf("  %-30s %8.3f ns per year  (%zu runs)\n", name.c_str(), ns / years,
-                        times_[name].size());
+        std::printf("\nthe year loops alone (medians, ns per year):\n");
+        std::printf("  %-10s %10s %14s\n", "loop", "far year", "short ranges");
+        for (const std::string& loop : loop_names()) {
+            std::printf("  %-10s %10.4f %14.4f\n", loop.c_str(), ns_per_year(loop + "/far_year"),
+                        ns_per_year(loop + "/short_ranges"));
         }
-        std::printf("\nratios:                                              measured  target\n");
+        std::printf("\nratios and figures:                                   measured  target\n");
         ratio("far year:   calendar / out-of-line loop", "far_year/calendar", "far_year/out_of_line",
-              0.12);
-        ratio("1..9999:    calendar / textbook", "stream/calendar", "stream/textbook", 0.4);
+              0.015);
+        ratio("1..9999:    calendar / textbook", "stream/calendar", "stream/textbook", 0.10);
         ratio("1900..2100: calendar / textbook", "recent_stream/calendar", "recent_stream/textbook",
-              0.25);
+              0.08);
         ratio("1..9999:    calendar / closed form", "stream/calendar", "stream/closed_form", 2.0);
         ratio("1..9999:    calendar / out-of-line loop", "stream/calendar", "stream/out_of_line",
               0.7);
+        figure("year loop, far year (ns per year)", ns_per_year("calendar/far_year"), 0.012);
+        figure("year loop, short ranges (ns per year)", ns_per_year("calendar/short_ranges"), 0.02);
         double peak = 0;
         for (const char* name : {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
             peak = std::max(peak, peak_kib_[name]);
@@ -247,8 +277,39 @@ private:
             return;  // filtered out of this run
         }
         const double value = median(times_[measured]) / median(times_[yardstick]);
-        std::printf("  %-46s %6.2fx  <= %.2gx  %s\n", what, value, target,
+        std::printf("  %-46s %7.3fx  <= %.3gx  %s\n", what, value, target,
                     value <= target ? "met" : "MISSED");
+    }
+
+    static void figure(const char* what, double value, double target)
+    {
+        if (value >= 0) {  // else filtered out of this run
+            std::printf("  %-46s %8.4f  <= %.3g  %s\n", what, value, target,
+                        value <= target ? "met" : "MISSED");
+        }
+    }
+
+    // The median ns per year of year_loop/<name>, or -1 when it did not run.
+    double ns_per_year(const std::string& name)
+    {
+        const std::string full = "year_loop/" + name;
+        if (times_[full].empty() || years_[full] <= 0) {
+            return -1;
+        }
+        return median(times_[full]) * 1e6 / years_[full];  // times are in ms
+    }
+
+    // The year loops that ran: calendar's, then the kernels widest first.
+    std::vector<std::string> loop_names() const
+    {
+        std::vector<std::string> names;
+        for (const char* loop : {"calendar", "avx512bw", "avx2", "sse2", "portable"}) {
+            if (years_.count("year_loop/" + std::string(loop) + "/far_year") > 0 ||
+                years_.count("year_loop/" + std::string(loop) + "/short_ranges") > 0) {
+                names.emplace_back(loop);
+            }
+        }
+        return names;
     }
 
     std::map<std::string, std::vector<double>> times_;
@@ -281,12 +342,26 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("year_loop/years_1_9999", bench_year_loop, 1, last_short_year, 1)
-        ->Iterations(10)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("year_loop/far_year", bench_year_loop, far_year, far_year, 12)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    std::vector<std::pair<std::string, year_loop>> loops = {
+        {"calendar", calendar_year_loop}, {"portable", whole_years_days_portable}};
+#ifdef CALENDAR_YEAR_KERNELS
+    loops.emplace_back("sse2", whole_years_days_sse2);
+    if (runs_avx2_kernel()) {
+        loops.emplace_back("avx2", whole_years_days_avx2);
+    }
+    if (runs_avx512bw_kernel()) {
+        loops.emplace_back("avx512bw", whole_years_days_avx512bw);
+    }
+#endif
+    for (const auto& [name, loop] : loops) {
+        for (const bool long_range : {true, false}) {
+            const std::string range = long_range ? "/far_year" : "/short_ranges";
+            benchmark::RegisterBenchmark(("year_loop/" + name + range).c_str(), bench_year_loop,
+                                         loop, long_range)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     summary_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
