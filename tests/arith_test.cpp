@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "arith.h"
+#include "exhaustive.h"
 
 namespace chr = std::chrono;
 
@@ -45,18 +46,12 @@ std::int32_t three_step_rule(std::int32_t year)
 }  // namespace
 
 // leap_check is written for speed; it must still be the same function as
-// the rule for every 32-bit year. Under the sanitizers, which slow each
-// call, a sample (the stride is prime, so it meets every residue mod 400).
+// the rule for every 32-bit year (a sample under the sanitizers).
 TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
 {
-#if SANITIZED_BUILD
-    constexpr std::int64_t stride = 997;
-#else
-    constexpr std::int64_t stride = 1;
-#endif
     constexpr std::int64_t first = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t last = std::numeric_limits<std::int32_t>::max();
-    for (std::int64_t y = first; y <= last; y += stride) {
+    for (std::int64_t y = first; y <= last; y += exhaustive_stride) {
         const auto year = static_cast<std::int32_t>(y);
         if (leap_check(year) != three_step_rule(year)) {
             FAIL() << "year " << year << ": leap_check " << leap_check(year) << ", rule "

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -31,44 +32,29 @@ std::string as_on_terminal(const std::string& text)
     return shown;
 }
 
-// Waits for the program to end (and marks it reaped); a hang fails the
-// test. Returns whether it exited with the given code.
-bool exits_with(pid_t pid, bool& reaped, int code, deadline_clock::time_point stop_at)
-{
-    int status = 0;
-    const bool ended = wait_until(pid, status, stop_at);
-    reaped = true;
-    if (!ended) {
-        ADD_FAILURE() << "the program did not end";
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-// Ends a program that a failed test left running, so none outlives the test.
-void end_unless_reaped(pid_t pid, bool reaped)
-{
-    if (!reaped && pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
-
-// Whether the terminal or pipe showed text before the deadline.
-bool shows(int fd, std::string& seen, const std::string& text, deadline_clock::time_point stop_at)
-{
-    return read_until(fd, seen, text, stop_at) == read_end::found;
-}
-
 }  // namespace
 
-// calendar started on a pseudo-terminal of its own, in a folder of its own.
-class calendar_on_terminal {
+// calendar running in a folder of its own, typed to and read from as it
+// goes: on a pseudo-terminal of its own, or with a pipe at each end. A
+// program that a failed test leaves running is killed with the object.
+class live_calendar {
 public:
-    calendar_on_terminal()
+    enum class attached_to { terminal, pipes };
+
+    explicit live_calendar(attached_to how)
     {
+        if (how == attached_to::pipes) {
+            owned_pipe to_program = open_pipe();
+            owned_pipe from_program = open_pipe();
+            pid_ = start_program({CALENDAR_PATH}, dir_.path(), to_program.read_end.get(),
+                                 from_program.write_end.get(), STDERR_FILENO);
+            input_ = std::move(to_program.write_end);
+            output_ = std::move(from_program.read_end);
+            return;
+        }
         const std::string dir = dir_.path().string();
-        pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        int terminal = -1;
+        pid_ = ::forkpty(&terminal, nullptr, nullptr, nullptr);
         if (pid_ < 0) {
             throw std::runtime_error("forkpty");
         }
@@ -78,81 +64,20 @@ public:
             }
             ::_exit(127);
         }
+        // Kept from the programs that later tests start.
+        ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+        input_ = owned_fd(terminal);
+        output_ = owned_fd(::fcntl(terminal, F_DUPFD_CLOEXEC, 0));
     }
-    calendar_on_terminal(const calendar_on_terminal&) = delete;
-    calendar_on_terminal& operator=(const calendar_on_terminal&) = delete;
-    ~calendar_on_terminal()
-    {
-        end_unless_reaped(pid_, reaped_);
-        ::close(terminal_);
-    }
-
-    void type(const std::string& text)
-    {
-        ASSERT_EQ(::write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    bool shows(const std::string& text) { return ::shows(terminal_, seen_, text, stop_at_); }
-    bool exits_with(int code) { return ::exits_with(pid_, reaped_, code, stop_at_); }
-    std::string& seen() { return seen_; }
-
-private:
-    scratch_dir dir_;
-    int terminal_ = -1;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    std::string seen_;
-    deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
-};
-
-TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
-{
-    calendar_on_terminal calendar;
-    // Nothing has been typed yet: the prompt is already there.
-    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
-    calendar.seen().clear();
-
-    calendar.type("2018 7\n");
-    EXPECT_TRUE(calendar.shows(as_on_terminal(expected_month(2018, 7)) + expected_prompt))
-        << calendar.seen();
-
-    calendar.type("0 0\n");
-    EXPECT_TRUE(calendar.exits_with(0));
-}
-
-// A terminal's end of input is not sticky: after "2018" and Ctrl-D, which
-// hands over the digits, the next Ctrl-D ends the input, and the program
-// must take that as the end rather than read the terminal again.
-TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
-{
-    constexpr char end_of_input = '\x04';
-    calendar_on_terminal calendar;
-    ASSERT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
-    calendar.type(std::string("2018") + end_of_input);
-    ASSERT_TRUE(calendar.shows("2018")) << calendar.seen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    calendar.type(std::string(1, end_of_input));
-    EXPECT_TRUE(calendar.exits_with(0));
-    EXPECT_TRUE(calendar.shows(expected_prompt + "2018\r\n")) << calendar.seen();
-}
-
-// calendar started with a pipe at each end, in a folder of its own.
-class piped_calendar {
-public:
-    piped_calendar()
-    {
-        owned_pipe to_program = open_pipe();
-        owned_pipe from_program = open_pipe();
-        pid_ = start_program({CALENDAR_PATH}, dir_.path(), to_program.read_end.get(),
-                             from_program.write_end.get(), STDERR_FILENO);
-        input_ = std::move(to_program.write_end);
-        output_ = std::move(from_program.read_end);
-    }
-    piped_calendar(const piped_calendar&) = delete;
-    piped_calendar& operator=(const piped_calendar&) = delete;
-    ~piped_calendar()
+    live_calendar(const live_calendar&) = delete;
+    live_calendar& operator=(const live_calendar&) = delete;
+    ~live_calendar()
     {
         end_input();
-        end_unless_reaped(pid_, reaped_);
+        if (!reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
     }
 
     void type(const std::string& text)
@@ -160,9 +85,25 @@ public:
         ASSERT_EQ(::write(input_.get(), text.data(), text.size()),
                   static_cast<ssize_t>(text.size()));
     }
-    bool shows(const std::string& text) { return ::shows(output_.get(), seen_, text, stop_at_); }
+    // Whether the output showed text before the deadline.
+    bool shows(const std::string& text)
+    {
+        return read_until(output_.get(), seen_, text, stop_at_) == read_end::found;
+    }
     void end_input() { input_.close(); }
-    bool exits_with(int code) { return ::exits_with(pid_, reaped_, code, stop_at_); }
+    // Waits for the program to end; a hang fails the test. Returns whether
+    // it exited with the given code.
+    bool exits_with(int code)
+    {
+        int status = 0;
+        const bool ended = wait_until(pid_, status, stop_at_);
+        reaped_ = true;
+        if (!ended) {
+            ADD_FAILURE() << "the program did not end";
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == code;
+    }
     bool running()
     {
         reaped_ = ::waitpid(pid_, nullptr, WNOHANG) != 0;
@@ -200,11 +141,42 @@ private:
     deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
 };
 
+TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
+{
+    live_calendar calendar(live_calendar::attached_to::terminal);
+    // Nothing has been typed yet: the prompt is already there.
+    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.seen().clear();
+
+    calendar.type("2018 7\n");
+    EXPECT_TRUE(calendar.shows(as_on_terminal(expected_month(2018, 7)) + expected_prompt))
+        << calendar.seen();
+
+    calendar.type("0 0\n");
+    EXPECT_TRUE(calendar.exits_with(0));
+}
+
+// A terminal's end of input is not sticky: after "2018" and Ctrl-D, which
+// hands over the digits, the next Ctrl-D ends the input, and the program
+// must take that as the end rather than read the terminal again.
+TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
+{
+    constexpr char end_of_input = '\x04';
+    live_calendar calendar(live_calendar::attached_to::terminal);
+    ASSERT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.type(std::string("2018") + end_of_input);
+    ASSERT_TRUE(calendar.shows("2018")) << calendar.seen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    calendar.type(std::string(1, end_of_input));
+    EXPECT_TRUE(calendar.exits_with(0));
+    EXPECT_TRUE(calendar.shows(expected_prompt + "2018\r\n")) << calendar.seen();
+}
+
 // A pipe gets no help from terminal line buffering: the prompt must still
 // arrive before the program waits, for a program that drives calendar.
 TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
 {
-    piped_calendar calendar;
+    live_calendar calendar(live_calendar::attached_to::pipes);
     EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
     calendar.seen().clear();
     calendar.type("2016 10\n");
@@ -217,7 +189,7 @@ TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
 // quits without writing anything more.
 TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
 {
-    piped_calendar calendar;
+    live_calendar calendar(live_calendar::attached_to::pipes);
     ASSERT_TRUE(calendar.shows(expected_prompt));
     calendar.type("0\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -244,7 +216,7 @@ TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
         {"abc 1 1\n", P},  // the unreadable line is dropped
     };
     constexpr std::chrono::milliseconds settle{150};
-    piped_calendar calendar;
+    live_calendar calendar(live_calendar::attached_to::pipes);
     ASSERT_TRUE(calendar.shows(P));
     std::string input;
     std::string output = P;

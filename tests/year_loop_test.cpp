@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "arith.h"
+#include "exhaustive.h"
 #include "year_loop.h"
 
 namespace {
@@ -69,15 +70,10 @@ std::string range(std::int64_t first, std::int64_t last)
 // Every 64-year chunk of the 32-bit years, aligned on a multiple of 64, by
 // itself; and from the smallest year up to the end of a chunk now and then
 // and at the top, so long ranges are checked against the same sums. Under
-// the sanitizers, which slow the plain sum, every 997th chunk (prime, so
-// the chunks meet every alignment mod 400) and no long ranges.
+// the sanitizers, a sample of the chunks and no long ranges.
 TEST(YearLoop, EveryAligned64YearChunkAndTheWholeRange)
 {
-#if SANITIZED_BUILD
-    constexpr std::int64_t chunk_stride = 997;
-#else
-    constexpr std::int64_t chunk_stride = 1;
-#endif
+    constexpr std::int64_t chunk_stride = exhaustive_stride;
     constexpr std::int64_t chunk = 64;
     constexpr std::int64_t checkpoint = std::int64_t{1} << 24;  // chunks between long ranges
     const std::vector<named_loop> loops = loops_here(false);
