@@ -119,9 +119,9 @@ NOT_PROFILED char* lay_out_heading(std::int32_t year, std::int32_t month, char* 
 NOT_PROFILED char* lay_out_grid(std::int32_t offset, std::int32_t length, char* out)
 {
     if (length > 0) {
-        const grid_rows& rows = rows_by_offset[static_cast<std::size_t>(offset)];
-        const std::size_t bytes = grid_bytes(static_cast<std::size_t>(offset + length));
-        out = std::copy_n(rows.begin(), bytes, out);
+        const auto blanks = static_cast<std::size_t>(offset);
+        const std::size_t cells = blanks + static_cast<std::size_t>(length);
+        out = std::copy_n(rows_by_offset[blanks].begin(), grid_bytes(cells), out);
     }
     *out++ = '\n';
     return out;
