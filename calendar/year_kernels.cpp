@@ -10,10 +10,11 @@
 //
 // A kernel keeps a few vectors of consecutive years; each turn moves every
 // lane on by a stride (the years that one turn covers). A lane carries its
-// year's remainder mod 25, which the stride moves on by (stride mod 25): an
-// add and a wrap, the wrap an unsigned minimum of r + step and
-// r + step - 25 (the byte of the latter wraps round to 231 or more when
-// r + step is below 25, so the minimum picks the remainder). Every stride
+// year's remainder r mod 25, which a turn moves on by step = stride mod 25:
+// the new remainder is r + step when that is below 25, else r + step - 25.
+// Both are added, and the unsigned minimum of the two bytes is the new
+// remainder either way, as r + step - 25 wraps round to 231 or more in the
+// first case. Every stride
 // and every vector's offset is a multiple of 16, so a lane's remainders
 // mod 4 and 16 never change, and are tested once: by4 marks the lanes
 // whose years are multiples of 4, by16 holds 255 in the lanes whose years
@@ -37,6 +38,7 @@ namespace {
 // Each kernel works on this many vectors at a time: independent chains of
 // work that the processor overlaps.
 constexpr int vectors_per_turn = 4;
+// Among multiples of 4, the multiples of 100 are those of 25.
 constexpr int remainder_base = 25;
 // A byte counter of leap years takes at most this many turns (one a turn).
 constexpr std::int64_t turns_per_count = 255;
