@@ -38,17 +38,17 @@ constexpr std::size_t cell_width = 5;
 constexpr std::int32_t longest_month = 31;
 constexpr std::int32_t most_blanks = days_per_week - 1;
 constexpr std::size_t cells_in_widest_grid = most_blanks + longest_month;
-// The cells of the widest grid, and a newline before each row but the first.
-constexpr std::size_t row_bytes_in_widest_grid =
-    cells_in_widest_grid * cell_width + (cells_in_widest_grid - 1) / days_per_week;
-static_assert(row_bytes_in_widest_grid + 1 <= grid_capacity,
-              "grid_capacity must hold the widest grid and its newline");
 
-// The grid's bytes up to the end of the cell at index cells - 1 (cells >= 1).
+// The grid's bytes up to the end of the cell at index cells - 1 (cells >= 1):
+// the cells, and a newline before each row but the first.
 constexpr std::size_t grid_bytes(std::size_t cells)
 {
     return cells * cell_width + (cells - 1) / days_per_week;
 }
+
+constexpr std::size_t row_bytes_in_widest_grid = grid_bytes(cells_in_widest_grid);
+static_assert(row_bytes_in_widest_grid + 1 <= grid_capacity,
+              "grid_capacity must hold the widest grid and its newline");
 
 using grid_rows = std::array<char, row_bytes_in_widest_grid>;
 

@@ -37,15 +37,6 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     }
 }
 
-int open_or_fail(const std::filesystem::path& file, int flags)
-{
-    const int fd = ::open(file.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fail(("open " + file.string()).c_str());
-    }
-    return fd;
-}
-
 }  // namespace
 
 owned_fd::~owned_fd()
@@ -72,7 +63,11 @@ void owned_fd::close()
 
 owned_fd open_fd(const std::filesystem::path& file, int flags)
 {
-    return owned_fd(open_or_fail(file, flags));
+    const int fd = ::open(file.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail(("open " + file.string()).c_str());
+    }
+    return owned_fd(fd);
 }
 
 owned_pipe open_pipe()
