@@ -1,8 +1,9 @@
 // calendar's year loop: the days of a range of whole years, each year tested
-// by the leap-year rule and counted as 366 or 365 days. The plain loop runs
-// anywhere; on x86-64 the kernels test many years at once in vector lanes,
-// one kernel per processor level, each in a function of its own so that a
-// profile names the one that ran.
+// by the leap-year rule and counted as 366 or 365 days. The plain loop and
+// the lanes loop run anywhere, the second testing many years at once in
+// whatever vectors the compiler has for the target; on x86-64 the kernels
+// do the same with the vector instructions of each processor level. Each
+// is a function of its own, so that a profile names the one that ran.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@
 
 // The plain loop, calling leap_check once per year.
 YEAR_LOOP std::int64_t whole_years_days_portable(std::int32_t first, std::int32_t last);
+// 64 years a turn in byte lanes, in plain C++ that the compiler vectorizes
+// for the target; any processor.
+YEAR_LOOP std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last);
 
 #if defined(__x86_64__)
 #define CALENDAR_YEAR_KERNELS 1
