@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds both programs for 64-bit Arm (aarch64), runs them under
 # qemu-aarch64, and compares their bytes with the golden files and with the
-# native build's on edge inputs: the other architecture takes the portable
-# year loop, and none of the processor versions. Exits 77 (skipped), saying
-# why, where the cross compiler or qemu is missing.
+# native build's on edge inputs: the other architecture takes the lanes
+# loop (in NEON's byte lanes), and none of the x86-64 kernels. The year-loop
+# checks run there too, on every 7th aligned chunk (all of them would take
+# a minute under emulation). Exits 77 (skipped), saying why, where the
+# cross compiler or qemu is missing.
 # Usage: cross_build_test.sh <cmake> <source folder> <golden folder> <native calendar>
 set -euo pipefail
 cmake_command=$1 source=$2 golden=$3 native=$4
@@ -23,7 +25,10 @@ if ! "$cmake_command" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   cat "$work/configure.log"
   exit 1
 fi
-"$cmake_command" --build "$build" --parallel 2 >/dev/null
+if ! "$cmake_command" --build "$build" --parallel 2 --target all year_loop_check >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
+  exit 1
+fi
 arm() {
   timeout 120 qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"
 }
@@ -41,4 +46,6 @@ printf '%s\n' "-1 2" "-400 3" "-2147483648 12" "2147483647 12" "2018 0" "2018 13
 timeout 60 "$native" < edges > native.out
 arm "$build/calendar/calendar" < edges > arm.out
 cmp native.out arm.out
+
+arm "$build/tests/year_loops/year_loop_check" 7
 echo "aarch64 build under qemu: the same bytes as the golden files and the native build"

@@ -23,7 +23,7 @@ done
 for program in calendar/calendar fixedcal/fixedcal; do
   [ -x "$build/$program" ] || { echo "not built: $program"; exit 1; }
 done
-for part in tests bench; do
+for part in tests/unit_tests tests/program_tests bench; do
   [ ! -e "$build/$part" ] || { echo "configured without its package: $part"; exit 1; }
 done
 

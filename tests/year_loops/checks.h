@@ -1,0 +1,48 @@
+// The year loops against the plain sum of leap_check, year by year, and
+// against the closed formula: checks that need no test library, so that
+// cross builds run them under their emulator too. Each returns an empty
+// text when every loop agrees, else what the first disagreement was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using year_loop = std::int64_t (*)(std::int32_t, std::int32_t);
+
+struct named_loop {
+    const char* name;
+    year_loop days;
+};
+
+// Every year loop that this build has and this processor runs: the lanes
+// loop, on x86-64 each kernel the processor has, and the plain loop when
+// asked (it is some fifty times slower than the others, and the reference
+// that calendar no longer runs).
+std::vector<named_loop> year_loops_here(bool with_plain);
+
+// Every 64-year chunk of the 32-bit years, aligned on a multiple of 64, by
+// itself (every stride-th one); with stride 1, also the ranges from the
+// smallest year up to the end of a chunk now and then and at the top.
+std::string check_aligned_chunks(const std::vector<named_loop>& loops, std::int64_t stride);
+
+// Ranges of every length 0..300 starting at every year of the 400-year
+// cycle (from a random multiple of 400), so every part vector and every
+// turn's end meets every remainder mod 16 and 25.
+std::string check_short_lengths(const std::vector<named_loop>& loops);
+
+// Ranges that touch the smallest or the largest 32-bit year, or end at the
+// years 0, 1 and 2 around which the program's own ranges begin; empty
+// ranges count nothing.
+std::string check_range_ends(const std::vector<named_loop>& loops);
+
+// Ranges as long as a byte counter's worth of turns, give or take, for the
+// strides of the loops that count in bytes (64 and 128 years a turn): a
+// lane whose years are multiples of 16 holds a leap year at every turn, so
+// a counter kept one turn too long wraps round to 0.
+std::string check_counter_edges(const std::vector<named_loop>& loops);
+
+// Long ranges from year 1, as the far years' queries sum them: up to the
+// last year whose count fits 32 bits, past 2^23 years, and up to the
+// largest year, against the closed formula.
+std::string check_long_ranges(const std::vector<named_loop>& loops);
