@@ -1,5 +1,5 @@
 // calendar's day count, and the choice of the year loop that sums its whole
-// years: a kernel for the processor on x86-64, the plain loop elsewhere. In
+// years: a kernel for the processor on x86-64, the lanes loop elsewhere. In
 // a file of its own so the benchmark yardsticks can link other ways of
 // counting in its place.
 #include "day_count.h"
@@ -20,7 +20,9 @@ constexpr std::int64_t block_years = 1 << 20;
 // processor runs best. Asked at each query: the answer is a load and a test.
 NOT_PROFILED std::int64_t whole_years_days(std::int32_t first, std::int32_t last)
 {
-#if defined(CALENDAR_YEAR_KERNELS) && !defined(CALENDAR_PORTABLE_YEAR_LOOP)
+#if defined(CALENDAR_PORTABLE_YEAR_LOOP)
+    return whole_years_days_portable(first, last);
+#elif defined(CALENDAR_YEAR_KERNELS)
     if (runs_avx512bw_kernel()) {
         return whole_years_days_avx512bw(first, last);
     }
@@ -29,8 +31,22 @@ NOT_PROFILED std::int64_t whole_years_days(std::int32_t first, std::int32_t last
     }
     return whole_years_days_sse2(first, last);
 #else
-    return whole_years_days_portable(first, last);
+    return whole_years_days_lanes(first, last);
 #endif
+}
+
+// Any year and month (months past 12 count the whole year); returns the
+// days of the months before it in that year. Kept out of line, where its
+// cost is one call per query: the day count around it is then small enough
+// that every compiler inlines it into the query, and a profile shows the
+// year loop called from the query, not from a function without a hook.
+[[gnu::noinline]] NOT_PROFILED std::int64_t months_days(std::int32_t year, std::int32_t month)
+{
+    std::int64_t days = 0;
+    for (std::int32_t m = 1; m < month && m <= months_per_year; ++m) {
+        days += get_days(year, m);
+    }
+    return days;
 }
 
 }  // namespace
@@ -52,9 +68,6 @@ std::int64_t whole_years_days_portable(std::int32_t first, std::int32_t last)
 
 NOT_PROFILED std::int64_t day_count(std::int32_t year, std::int32_t month)
 {
-    std::int64_t count = year > 1 ? whole_years_days(1, year - 1) : 0;
-    for (std::int32_t m = 1; m < month && m <= months_per_year; ++m) {
-        count += get_days(year, m);
-    }
-    return count + 1;
+    const std::int64_t years = year > 1 ? whole_years_days(1, year - 1) : 0;
+    return years + months_days(year, month) + 1;
 }
