@@ -4,8 +4,8 @@
 // formula, scanf, a printf per cell, a flush per prompt). Each run reads its
 // queries from a file, writes to /dev/null, and reports its peak memory. It
 // also times the year loops alone, in ns per year: calendar's, each kernel
-// this processor runs, and the portable loop. The summary at the
-// end gives the ratios of the medians against their targets.
+// this processor runs, the lanes loop and the portable loop. The summary at
+// the end gives the ratios of the medians against their targets.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -126,7 +126,8 @@ void bench_program(benchmark::State& state, const std::string* program,
 }
 
 // The year loops, each alone: calendar's day count (the loop it picks, and
-// the months), and every kernel this processor runs, and the portable loop.
+// the months), every kernel this processor runs, the lanes loop (as built
+// for any processor of the architecture) and the portable loop.
 using year_loop = std::int64_t (*)(std::int32_t, std::int32_t);
 
 // The day count as calendar makes it, over years first..last (first is 1).
@@ -252,6 +253,13 @@ public:
               0.7);
         figure("year loop, far year (ns per year)", ns_per_year("calendar/far_year"), 0.012);
         figure("year loop, short ranges (ns per year)", ns_per_year("calendar/short_ranges"), 0.02);
+        for (const char* range : {"far_year", "short_ranges"}) {
+            const std::string lanes = std::string("lanes/") + range;
+            loop_ratio(("lanes loop / plain loop, " + std::string(range)).c_str(), lanes,
+                       std::string("portable/") + range, 0.1);
+            loop_ratio(("lanes loop / SSE2 kernel, " + std::string(range)).c_str(), lanes,
+                       std::string("sse2/") + range, 2.0);
+        }
         double peak = 0;
         for (const char* name : {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
             peak = std::max(peak, peak_kib_[name]);
@@ -281,6 +289,18 @@ private:
                     value <= target ? "met" : "MISSED");
     }
 
+    // A ratio of two year loops' ns per year.
+    void loop_ratio(const char* what, const std::string& measured, const std::string& yardstick,
+                    double target)
+    {
+        const double a = ns_per_year(measured);
+        const double b = ns_per_year(yardstick);
+        if (a > 0 && b > 0) {  // else filtered out, or not on this processor
+            std::printf("  %-46s %7.3fx  <= %.3gx  %s\n", what, a / b, target,
+                        a / b <= target ? "met" : "MISSED");
+        }
+    }
+
     static void figure(const char* what, double value, double target)
     {
         if (value >= 0) {  // else filtered out of this run
@@ -303,7 +323,7 @@ private:
     std::vector<std::string> loop_names() const
     {
         std::vector<std::string> names;
-        for (const char* loop : {"calendar", "avx512bw", "avx2", "sse2", "portable"}) {
+        for (const char* loop : {"calendar", "avx512bw", "avx2", "sse2", "lanes", "portable"}) {
             if (years_.count("year_loop/" + std::string(loop) + "/far_year") > 0 ||
                 years_.count("year_loop/" + std::string(loop) + "/short_ranges") > 0) {
                 names.emplace_back(loop);
@@ -343,7 +363,9 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     std::vector<std::pair<std::string, year_loop>> loops = {
-        {"calendar", calendar_year_loop}, {"portable", whole_years_days_portable}};
+        {"calendar", calendar_year_loop},
+        {"lanes", whole_years_days_lanes},
+        {"portable", whole_years_days_portable}};
 #ifdef CALENDAR_YEAR_KERNELS
     loops.emplace_back("sse2", whole_years_days_sse2);
     if (runs_avx2_kernel()) {
