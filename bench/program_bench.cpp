@@ -253,12 +253,16 @@ public:
               0.7);
         figure("year loop, far year (ns per year)", ns_per_year("calendar/far_year"), 0.012);
         figure("year loop, short ranges (ns per year)", ns_per_year("calendar/short_ranges"), 0.02);
-        for (const char* range : {"far_year", "short_ranges"}) {
-            const std::string lanes = std::string("lanes/") + range;
-            loop_ratio(("lanes loop / plain loop, " + std::string(range)).c_str(), lanes,
-                       std::string("portable/") + range, 0.1);
-            loop_ratio(("lanes loop / SSE2 kernel, " + std::string(range)).c_str(), lanes,
-                       std::string("sse2/") + range, 2.0);
+        const struct {
+            const char* name;
+            const char* label;
+        } ranges[] = {{"far_year", "far year"}, {"short_ranges", "short ranges"}};
+        for (const auto& range : ranges) {
+            const std::string lanes = std::string("lanes/") + range.name;
+            loop_ratio(("lanes loop / plain loop, " + std::string(range.label)).c_str(), lanes,
+                       std::string("portable/") + range.name, 0.1);
+            loop_ratio(("lanes loop / SSE2 kernel, " + std::string(range.label)).c_str(), lanes,
+                       std::string("sse2/") + range.name, 2.0);
         }
         double peak = 0;
         for (const char* name : {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
