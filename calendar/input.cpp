@@ -4,15 +4,11 @@
 // streams would load the C++ library, which doubles the program's memory.)
 #include "input.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <poll.h>
-#include <unistd.h>
 
 #include "not_profiled.h"
 #include "output.h"
+#include "stream.h"
 
 namespace {
 
@@ -20,12 +16,13 @@ namespace {
 constexpr std::size_t input_buffer_size = std::size_t{1} << 16;
 
 // The reader's state, as stdio keeps its own for stdin: the bytes read, the
-// first one not taken yet, and how the input ended (errno of a read error).
+// first one not taken yet, and how the input ended (the reason for a read
+// error).
 char input_buffer[input_buffer_size];
 std::size_t input_next = 0;
 std::size_t input_end = 0;
 bool input_ended = false;
-int read_error = 0;
+stream_error read_error = 0;
 
 // The largest magnitude a 32-bit signed integer holds (that of its minimum).
 constexpr std::int64_t widest_magnitude = 2147483648;
@@ -42,15 +39,6 @@ NOT_PROFILED bool is_digit(int c)
     return c >= '0' && c <= '9';
 }
 
-// Whether a read of standard input would return at once (with bytes, the
-// end of the input, or an error) rather than wait; blocks for that when
-// forever is set.
-NOT_PROFILED bool input_ready(bool forever)
-{
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&input, 1, forever ? -1 : 0) > 0;
-}
-
 // Reads the next bytes into the empty buffer; returns false when the input
 // has ended or failed. Output is flushed first when the read would wait: a
 // prompt, and the answers to what was typed, show before the program waits,
@@ -60,27 +48,17 @@ NOT_PROFILED bool refill()
     if (input_ended) {
         return false;
     }
-    if (!input_ready(false)) {
+    if (input_would_wait()) {
         flush_output();
     }
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, input_buffer, input_buffer_size);
-        if (got > 0) {
-            input_next = 0;
-            input_end = static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            input_ready(true);  // a non-blocking input: wait as a blocking one would
-            continue;
-        }
-        read_error = got < 0 ? errno : 0;
+    const std::size_t got = read_input(input_buffer, input_buffer_size, read_error);
+    if (got == 0) {
         input_ended = true;
         return false;
     }
+    input_next = 0;
+    input_end = got;
+    return true;
 }
 
 // Returns the next byte without taking it, or EOF when the input has ended.
@@ -148,6 +126,6 @@ NOT_PROFILED bool report_read_error()
     if (read_error == 0) {
         return false;
     }
-    std::fprintf(stderr, "calendar: read error: %s\n", std::strerror(read_error));
+    std::fprintf(stderr, "calendar: read error: %s\n", error_text(read_error));
     return true;
 }

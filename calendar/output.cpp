@@ -1,19 +1,15 @@
-// Standard output through a buffer of the program's own and write(), so
-// that answers are laid in place, and an output that would block is waited
-// on (C's stdio gives up with EAGAIN). Failures end the program here, so no
-// caller has to carry them.
+// Standard output through a buffer of the program's own, so that answers
+// are laid in place, and written whole by the platform's stream layer
+// (which waits on an output that would block, where C's stdio gives up with
+// EAGAIN). Failures end the program here, so no caller has to carry them.
 #include "output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-#include <poll.h>
-#include <unistd.h>
 
 #include "not_profiled.h"
+#include "stream.h"
 
 namespace {
 
@@ -22,35 +18,17 @@ namespace {
 char output_buffer[output_buffer_size];
 std::size_t output_used = 0;
 
-NOT_PROFILED [[noreturn]] void fail_write(int error)
+NOT_PROFILED [[noreturn]] void fail_write(stream_error error)
 {
-    std::fprintf(stderr, "calendar: write error: %s\n", std::strerror(error));
+    std::fprintf(stderr, "calendar: write error: %s\n", error_text(error));
     std::exit(EXIT_FAILURE);
 }
 
-// Waits until standard output can take more bytes.
-NOT_PROFILED void wait_for_output()
-{
-    pollfd output{STDOUT_FILENO, POLLOUT, 0};
-    while (::poll(&output, 1, -1) < 0 && errno == EINTR) {
-    }
-}
-
-// Writes every byte of the buffer to standard output and empties it;
-// retries where interrupted or where the output would block.
+// Writes every byte of the buffer to standard output and empties it.
 NOT_PROFILED void send_buffer()
 {
-    const char* next = output_buffer;
-    const char* const end = output_buffer + output_used;
-    while (next < end) {
-        const ssize_t sent = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
-        if (sent > 0) {
-            next += sent;
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for_output();
-        } else if (sent == 0 || errno != EINTR) {
-            fail_write(sent == 0 ? EIO : errno);
-        }
+    if (const stream_error error = write_output(output_buffer, output_used)) {
+        fail_write(error);
     }
     output_used = 0;
 }

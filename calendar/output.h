@@ -1,8 +1,8 @@
 // calendar's standard output: a buffer of the program's own, into which
-// whole answers are laid, sent with write() when it fills, when the program
-// is about to wait for input, and at exit. An output that would block (a
-// non-blocking one that a parent handed over) is waited on; a write that
-// fails ends the program at once, with status 1.
+// whole answers are laid, sent when it fills, when the program is about to
+// wait for input, and at exit. An output that would block (a non-blocking
+// one that a parent handed over) is waited on; a write that fails ends the
+// program at once, with status 1.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,32 @@
+// calendar's standard input and output as the operating system offers
+// them: the few calls under the reader (input.cpp) and the output buffer
+// (output.cpp) that differ by platform. This is where the platform ends:
+// stream_posix.cpp implements them for Linux, macOS and the other POSIX
+// systems, stream_windows.cpp for Windows, and CMake builds the one for
+// the target.
+#pragma once
+
+#include <cstddef>
+
+// Why a read or a write failed, as the system says it (errno, or Windows'
+// last error); 0 for no failure.
+using stream_error = unsigned long;
+
+// Whether a read of standard input would wait for bytes to arrive; true
+// where the system cannot tell (the caller flushes its output first, which
+// costs a write and is never wrong).
+bool input_would_wait();
+
+// Reads up to size (> 0) bytes of standard input into buffer, waiting
+// until at least one has arrived; returns how many, or 0 when the input
+// has ended or failed, with the reason in error.
+std::size_t read_input(char* buffer, std::size_t size, stream_error& error);
+
+// Writes every one of size bytes to standard output, waiting while it
+// cannot take more; returns 0, or the reason it failed. A reader that has
+// gone away (a closed pipe) ends the program silently, without returning,
+// as SIGPIPE does on POSIX systems.
+stream_error write_output(const char* bytes, std::size_t size);
+
+// The system's words for a failure (error not 0), for a message.
+const char* error_text(stream_error error);
