@@ -2,6 +2,11 @@
 // stays declarations and each program compiles one copy with its own flags.
 #include "arith.h"
 
+// clang-format off
+const std::array<std::int32_t, months_per_year> mdays = {
+    31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// clang-format on
+
 namespace {
 
 // Whether year is a multiple of 25, for every 32-bit year, negatives too.

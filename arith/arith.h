@@ -12,11 +12,8 @@ inline constexpr std::int32_t days_in_leap_year = 366;
 inline constexpr std::int32_t february = 2;
 
 // Month lengths of a common year, January first; February gains a day in
-// leap years (see get_days).
-// clang-format off
-inline constexpr std::array<std::int32_t, months_per_year> mdays = {
-    31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// clang-format on
+// leap years (see get_days). Defined once, in arith.cpp.
+extern const std::array<std::int32_t, months_per_year> mdays;
 
 // Any year, negative ones included (the rule works on the signed value);
 // returns 1 for a leap year, else 0. Called once per year by the year
