@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,14 @@ class live_calendar {
 public:
     enum class attached_to { terminal, pipes };
 
-    explicit live_calendar(attached_to how)
+    // extra_env: "NAME=value" settings for the program, on pipes only.
+    explicit live_calendar(attached_to how, const std::vector<std::string>& extra_env = {})
     {
         if (how == attached_to::pipes) {
             owned_pipe to_program = open_pipe();
             owned_pipe from_program = open_pipe();
             pid_ = start_program({CALENDAR_PATH}, dir_.path(), to_program.read_end.get(),
-                                 from_program.write_end.get(), STDERR_FILENO);
+                                 from_program.write_end.get(), STDERR_FILENO, extra_env);
             input_ = std::move(to_program.write_end);
             output_ = std::move(from_program.read_end);
             return;
@@ -182,6 +184,24 @@ TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
     calendar.type("2016 10\n");
     EXPECT_TRUE(calendar.shows(expected_month(2016, 10) + expected_prompt)) << calendar.seen();
     calendar.end_input();
+    EXPECT_TRUE(calendar.exits_with(0));
+}
+
+// A system whose poll() answers "invalid" for standard input, as macOS's
+// does for every terminal, cannot tell whether a read would wait: calendar
+// flushes first, so the prompt and each answer still arrive before it
+// waits. The answer is faked by a stand-in for poll() loaded into calendar.
+TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
+{
+    live_calendar calendar(live_calendar::attached_to::pipes,
+                           {"LD_PRELOAD=" POLL_SAYS_INVALID_PATH,
+                            // The sanitizers' run-time, loaded after the stand-in, lets it be.
+                            "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    calendar.seen().clear();
+    calendar.type("2018 7\n");
+    EXPECT_TRUE(calendar.shows(expected_month(2018, 7) + expected_prompt)) << calendar.seen();
+    calendar.type("0 0\n");
     EXPECT_TRUE(calendar.exits_with(0));
 }
 

@@ -165,7 +165,7 @@ bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
 }
 
 pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
-                    int in, int out, int err)
+                    int in, int out, int err, const std::vector<std::string>& extra_env)
 {
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a copy of a threaded process.
@@ -174,6 +174,14 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        env.push_back(*variable);
+    }
+    for (const std::string& variable : extra_env) {
+        env.push_back(const_cast<char*>(variable.c_str()));
+    }
+    env.push_back(nullptr);
     const std::string dir = workdir.string();
 
     const pid_t pid = ::fork();
@@ -186,7 +194,7 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
             ::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
             ::_exit(127);
         }
-        ::execvp(args[0], args.data());
+        ::execvpe(args[0], args.data(), env.data());
         ::_exit(127);
     }
     return pid;

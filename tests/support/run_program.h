@@ -84,11 +84,12 @@ program_run run_program(const std::filesystem::path& program, const std::string&
                         std::chrono::milliseconds deadline = default_deadline);
 
 // Starts argv (as program_setup's) in workdir with in, out and err as its
-// standard input, output and error, and SIGPIPE at its default action (the
-// tests themselves ignore it); returns the child's pid. The caller closes
-// its own copies of the descriptors and waits for the child.
+// standard input, output and error, SIGPIPE at its default action (the
+// tests themselves ignore it), and the test's environment plus extra_env
+// ("NAME=value" each); returns the child's pid. The caller closes its own
+// copies of the descriptors and waits for the child.
 pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
-                    int in, int out, int err);
+                    int in, int out, int err, const std::vector<std::string>& extra_env = {});
 
 using deadline_clock = std::chrono::steady_clock;
 
