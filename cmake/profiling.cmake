@@ -21,9 +21,15 @@ if(CALENDAR_PROFILING)
   endif()
 endif()
 
+# On Windows gprof sees only the functions that keep external linkage in
+# the executable, and link-time optimization makes most of the program's
+# own functions local: the profiled build goes without it there.
 function(project_profiling target)
   if(calendar_profiled)
     target_compile_options(${target} PRIVATE -pg)
     target_link_options(${target} PRIVATE -pg)
+    if(WIN32)
+      set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
+    endif()
   endif()
 endfunction()
