@@ -127,6 +127,104 @@ TEST(CalendarSession, InputCases)
     }
 }
 
+namespace {
+
+// calendar's output buffer: what the program sends at once when it fills.
+constexpr std::size_t output_buffer_bytes = std::size_t{1} << 16;
+// More than calendar reserves for any one piece of output (an answer and
+// the next prompt reserve some 400 bytes): with at least this much room
+// left, the buffer is not sent before the next piece.
+constexpr std::size_t most_reserved = 512;
+
+// A piece of a session: its input and the output it must give.
+struct piece {
+    std::string input;
+    std::string output;
+};
+
+void append(piece& to, const piece& more)
+{
+    to.input += more.input;
+    to.output += more.output;
+}
+
+// An answer that only a year below 1 and a month of 0 give: a heading, the
+// rules and an empty grid, then the prompt, with the year in 4 to 11
+// characters ("-100" to "-1000000000"), so that answers of eight sizes in
+// a row can make up any length from some point on.
+piece empty_answer(std::size_t year_width)
+{
+    std::string year = "-1" + std::string(year_width - 2, '0');
+    return {year + " 0\n", M(std::stoll(year), 0) + P};
+}
+
+// The session's start that leaves exactly room bytes (< most_reserved) of
+// the output buffer free: answers down to some room above most_reserved
+// (so none of them sends the buffer), then dropped lines' prompts, which
+// reserve only themselves.
+piece leaving_room(std::size_t room)
+{
+    constexpr std::size_t widths = 8;  // year widths 4..11
+    const std::size_t prompts = (most_reserved - room + P.size() - 1) / P.size();
+    const std::size_t answers_bytes = output_buffer_bytes - P.size() - room - prompts * P.size();
+    const std::size_t smallest = empty_answer(4).output.size();
+    const std::size_t count = (answers_bytes + smallest + widths - 2) / (smallest + widths - 1);
+    piece start;
+    std::size_t extra = answers_bytes - count * smallest;  // spread over the answers, 0..7 each
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t wider = std::min(extra, widths - 1);
+        extra -= wider;
+        append(start, empty_answer(4 + wider));
+    }
+    for (std::size_t i = 0; i < prompts; ++i) {
+        append(start, {"x\n", P});
+    }
+    return start;
+}
+
+}  // namespace
+
+// Every piece of output is laid into the 64 KiB buffer only where it fits,
+// wherever the buffer's end falls: the widest pieces of each kind (an
+// answer's grid, a whole answer, a heading, a dropped line's prompt, the
+// newline at the end of the input) each come when the buffer has one byte
+// less room than the piece takes, exactly its room, and a byte more, and
+// then again and again (thousands of dropped lines in a row, say). The
+// input comes from a file, which never waits, so only a full buffer is
+// sent.
+TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
+{
+    const piece widest[] = {
+        {"2018 12\n", M(2018, 12) + P},                                  // 6 blanks, 31 days
+        {"-2147483647 12\n", M(-2147483647, 12) + P},                    // and the widest year
+        {"-2147483648 -2147483648\n", M(-2147483648LL, -2147483648LL) + P},  // the widest heading
+        {"x\n", P},                                                      // a dropped line
+        {"2018", "\n"},                                                  // the end of the input
+    };
+    for (const piece& last : widest) {
+        const std::size_t size = last.output.size();
+        for (const std::size_t room : {size - 1, size, size + 1}) {
+            SCOPED_TRACE(last.input + " with room for " + std::to_string(room) + " bytes");
+            piece session = leaving_room(room);
+            ASSERT_EQ(P.size() + session.output.size() + room, output_buffer_bytes);
+            // Then the same piece again over eight more buffers' worth: a
+            // piece laid past the buffer's end leaves the program sending
+            // nothing until it exits, and laying out the rest far beyond.
+            const bool ends = last.input.back() != '\n';
+            const std::size_t copies = ends ? 1 : 1 + 8 * output_buffer_bytes / size;
+            for (std::size_t i = 0; i < copies; ++i) {
+                append(session, last);
+            }
+            const program_run run = run_calendar(session.input + (ends ? "" : "0 0\n"));
+            ASSERT_FALSE(run.timed_out);
+            EXPECT_EQ(run.exit_status, 0);
+            const std::string expected = P + session.output;
+            EXPECT_TRUE(run.output == expected)
+                << run.output.size() << " bytes, expected " << expected.size() << "\n" << run.errors;
+        }
+    }
+}
+
 // Output that cannot be written (a full disk) fails the run, with the
 // system's reason, however the run ends: by a year of 0 or by the end of
 // the input.
@@ -194,6 +292,16 @@ TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, P + "\n");
     EXPECT_EQ(run.errors, failure_message("read error", EISDIR));
+
+    // With standard output and error on one descriptor (a terminal, or
+    // "2>&1"), the message comes after the output it ends.
+    const program_run together = run_program({.argv = {calendar_program.string()},
+                                              .workdir = dir.path(),
+                                              .input_fd = folder.get(),
+                                              .errors_to_output = true});
+    ASSERT_FALSE(together.timed_out);
+    EXPECT_EQ(together.exit_status, 1);
+    EXPECT_EQ(together.output, P + "\n" + failure_message("read error", EISDIR));
 }
 
 // A standard input that does not block (a parent may hand one over) is
@@ -226,40 +334,57 @@ TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
 
 // A standard output that does not block (a parent may hand one over) is
 // waited on until it can take more, as a blocking one would be: a slow
-// reader gets every byte, with no error and no busy loop.
+// reader gets every byte, with no error and no busy loop. A busy loop would
+// burn CPU time for as long as the reader pauses; waiting costs hardly more
+// than the same run into a reader that never pauses, which is measured
+// first, so a slow machine or a sanitizer build raises both alike.
 TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
 {
     constexpr int queries = 1000;  // some 400 KiB of answers, several pipes' worth
     constexpr std::size_t piece = 16 * 1024;
-    constexpr std::chrono::milliseconds pause{20};
+    constexpr std::chrono::milliseconds pause{40};
     std::string input;
     std::string expected = P;
     for (int i = 0; i < queries; ++i) {
         input += "2018 7\n";
         expected += M(2018, 7) + P;
     }
-    owned_pipe answers = open_pipe();
-    ASSERT_EQ(::fcntl(answers.write_end.get(), F_SETFL, O_NONBLOCK), 0);
+    // One run into a non-blocking pipe, read by a reader that pauses after
+    // each piece it takes, or not at all.
+    const auto run_into = [&](std::chrono::milliseconds reader_pause, std::string& received) {
+        owned_pipe answers = open_pipe();
+        EXPECT_EQ(::fcntl(answers.write_end.get(), F_SETFL, O_NONBLOCK), 0);
+        std::thread reader([fd = std::move(answers.read_end), &received, reader_pause] {
+            std::string buffer(piece, '\0');
+            ssize_t got = 0;
+            while ((got = ::read(fd.get(), buffer.data(), buffer.size())) > 0 ||
+                   (got < 0 && errno == EINTR)) {
+                received.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+                std::this_thread::sleep_for(reader_pause);
+            }
+        });
+        const scratch_dir dir;
+        const program_run run = run_program({.argv = {calendar_program.string()},
+                                             .workdir = dir.path(),
+                                             .input = input + "0 0\n",
+                                             .output_fd = answers.write_end.get()});
+        answers.write_end.close();  // the reader sees the end once the program has gone too
+        reader.join();
+        return run;
+    };
+    std::string at_once;
+    const program_run unpaused = run_into(std::chrono::milliseconds(0), at_once);
     std::string received;
-    std::thread reader([fd = std::move(answers.read_end), &received, pause] {
-        std::string buffer(piece, '\0');
-        ssize_t got = 0;
-        while ((got = ::read(fd.get(), buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR)) {
-            received.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-            std::this_thread::sleep_for(pause);
-        }
-    });
-    const scratch_dir dir;
-    const program_run run = run_program({.argv = {calendar_program.string()},
-                                         .workdir = dir.path(),
-                                         .input = input + "0 0\n",
-                                         .output_fd = answers.write_end.get()});
-    answers.write_end.close();  // the reader sees the end once the program has gone too
-    reader.join();
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.errors, "");
+    const program_run run = run_into(pause, received);
+    for (const program_run* r : {&unpaused, &run}) {
+        ASSERT_FALSE(r->timed_out);
+        EXPECT_EQ(r->exit_status, 0);
+        EXPECT_EQ(r->errors, "");
+    }
+    EXPECT_TRUE(at_once == expected) << at_once.size() << " bytes of " << expected.size();
     EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
     const auto reading = pause * static_cast<int>(expected.size() / piece);
-    EXPECT_LT(run.cpu_time, reading / 4) << "busy while the output was full";
+    EXPECT_LT(run.cpu_time, 2 * unpaused.cpu_time + reading / 4)
+        << "busy while the output was full: " << run.cpu_time.count() << " us, "
+        << unpaused.cpu_time.count() << " us into a reader that never pauses";
 }

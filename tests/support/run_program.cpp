@@ -218,7 +218,8 @@ program_run run_program(const program_setup& setup)
 
     const int out_fd = capture ? out.write_end.get() : setup.output_fd;
 
-    const pid_t pid = start_program(setup.argv, setup.workdir, in_fd, out_fd, err.get());
+    const pid_t pid = start_program(setup.argv, setup.workdir, in_fd, out_fd,
+                                    setup.errors_to_output ? out_fd : err.get());
     input_from_file.close();
     err.close();
     out.write_end.close();

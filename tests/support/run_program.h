@@ -71,6 +71,7 @@ struct program_setup {
     std::string input{};  // standard input, from a file, unless input_fd is set
     int input_fd = -1;
     int output_fd = -1;  // standard output; -1 captures it in program_run::output
+    bool errors_to_output = false;  // standard error on standard output's descriptor
     std::chrono::milliseconds deadline = default_deadline;
 };
 
