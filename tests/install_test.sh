@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and runs both installed
-# programs against the golden files.
-# Usage: install_test.sh <cmake> <build folder> <golden folder>
+# Installs the build into a temporary prefix (through DESTDIR, as a package
+# build does) and runs both installed programs against the golden files;
+# then configures and builds a throwaway copy with PROGRAM_PREFIX and
+# PROGRAM_SUFFIX, whose programs and manual pages must install under the
+# names they give, and name themselves so.
+# Usage: install_test.sh <cmake> <C++ compiler> <source folder> <build folder> <golden folder>
 set -euo pipefail
-cmake_command=$1 build=$2 golden=$3
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/calendar-install-XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5
+work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-install-XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
-"$cmake_command" --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/calendar bin/fixedcal share/man/man1/calendar.1 share/man/man1/fixedcal.1; do
-  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
-done
-
-# Run from the prefix, where the profiled calendar leaves its gmon.out.
-cd "$prefix"
-timeout 20 bin/calendar < "$golden/july-2018.in" | cmp - "$golden/july-2018.out"
-timeout 20 bin/fixedcal < /dev/null | cmp - "$golden/fixedcal.out"
-
-# The manual pages render without warnings where man is installed.
-if command -v man >/dev/null; then
-  for page in share/man/man1/*.1; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+# check_install <root> <calendar's name> <fixedcal's name>: the files are
+# there, the programs answer, the pages name the programs as installed and
+# render without warnings.
+check_install() {
+  local root=$1 calendar=$2 fixedcal=$3
+  for file in "bin/$calendar" "bin/$fixedcal" "share/man/man1/$calendar.1" \
+    "share/man/man1/$fixedcal.1" share/doc/calendar/LICENSE; do
+    [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
   done
+  # Run from the root, where the profiled calendar leaves its gmon.out.
+  (
+    cd "$root"
+    timeout 20 "bin/$calendar" < "$golden/july-2018.in" | cmp - "$golden/july-2018.out"
+    timeout 20 "bin/$fixedcal" < /dev/null | cmp - "$golden/fixedcal.out"
+  )
+  local upper
+  for page in "$calendar" "$fixedcal"; do
+    upper=$(tr '[:lower:]' '[:upper:]' <<< "$page")
+    grep -q "^\.TH $upper 1 " "$root/share/man/man1/$page.1" &&
+      grep -A1 '^\.SH NAME' "$root/share/man/man1/$page.1" | grep -q "^$page \\\\- " ||
+      { echo "$page.1 does not name $page"; exit 1; }
+  done
+  grep -q "^\.BR $fixedcal (1)," "$root/share/man/man1/$calendar.1" &&
+    grep -q "^\.BR $calendar (1)," "$root/share/man/man1/$fixedcal.1" ||
+    { echo "the pages do not refer to each other as installed"; exit 1; }
+  if command -v man >/dev/null; then
+    for page in "$root"/share/man/man1/*.1; do
+      warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+      [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+    done
+  fi
+}
+
+DESTDIR="$work/root" "$cmake_command" --install "$build" --prefix /usr >/dev/null
+check_install "$work/root/usr" calendar fixedcal
+
+renamed="$work/renamed"
+if ! "$cmake_command" -S "$source" -B "$renamed" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER="$compiler" -DBUILD_TESTING=OFF \
+  -DPROGRAM_PREFIX=k -DPROGRAM_SUFFIX=-949 >"$work/configure.log" 2>&1 ||
+  ! "$cmake_command" --build "$renamed" --parallel 2 >"$work/build.log" 2>&1; then
+  cat "$work/configure.log" "$work/build.log" 2>/dev/null
+  exit 1
 fi
-echo "installed and ran both programs from $prefix"
+"$cmake_command" --install "$renamed" --prefix "$work/prefixed" >/dev/null
+check_install "$work/prefixed" kcalendar-949 kfixedcal-949
+[ ! -e "$work/prefixed/bin/calendar" ] && [ ! -e "$work/prefixed/share/man/man1/calendar.1" ] ||
+  { echo "installed under the plain names too"; exit 1; }
+echo "installed and ran both programs, under their own names and with a prefix and suffix"
