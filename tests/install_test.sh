@@ -3,10 +3,13 @@
 # build does) and runs both installed programs against the golden files;
 # then configures and builds a throwaway copy with PROGRAM_PREFIX and
 # PROGRAM_SUFFIX, whose programs and manual pages must install under the
-# names they give, and name themselves so.
+# names they give, and name themselves so. Where the build is hardened and
+# hardening-check (Debian: devscripts) is installed, the installed calendar
+# must have each protection that this system can give a program.
 # Usage: install_test.sh <cmake> <C++ compiler> <source folder> <build folder> <golden folder>
+#   <hardened: ON or OFF>
 set -euo pipefail
-cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5
+cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5 hardened=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -45,6 +48,18 @@ check_install() {
 
 DESTDIR="$work/root" "$cmake_command" --install "$build" --prefix /usr >/dev/null
 check_install "$work/root/usr" calendar fixedcal
+
+# Of hardening-check's lines, the two not checked need what this system may
+# not give: stack-clash probes appear only in a frame larger than a page,
+# which calendar has none of, and control-flow protection is marked only
+# where the C library's start files carry it too (Debian 12's do not).
+if [ "$hardened" = ON ] && command -v hardening-check >/dev/null; then
+  report=$(hardening-check "$work/root/usr/bin/calendar" || true)  # fails on any "no"
+  for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $line: yes" <<< "$report" || { echo "$report"; exit 1; }
+  done
+fi
 
 renamed="$work/renamed"
 if ! "$cmake_command" -S "$source" -B "$renamed" -DCMAKE_BUILD_TYPE=Release \
