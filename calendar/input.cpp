@@ -42,8 +42,10 @@ NOT_PROFILED bool is_digit(int c)
 // Reads the next bytes into the empty buffer; returns false when the input
 // has ended or failed. Output is flushed first when the read would wait: a
 // prompt, and the answers to what was typed, show before the program waits,
-// while input from a file or a busy pipe costs no flush per prompt.
-NOT_PROFILED bool refill()
+// while input from a file or a busy pipe costs no flush per prompt. Kept
+// out of line, once per 64 KiB at most, so that taking a byte stays small
+// enough to be inlined into the parsing loops.
+[[gnu::noinline]] NOT_PROFILED bool refill()
 {
     if (input_ended) {
         return false;
