@@ -243,8 +243,8 @@ public:
                         ns_per_year(loop + "/short_ranges"));
         }
         std::printf("\nratios and figures:                                   measured  target\n");
-        ratio("far year:   calendar / out-of-line loop", "far_year/calendar", "far_year/out_of_line",
-              0.015);
+        ratio("far year:   calendar / out-of-line loop", "far_year/calendar",
+              "far_year/out_of_line", 0.015);
         ratio("1..9999:    calendar / textbook", "stream/calendar", "stream/textbook", 0.10);
         ratio("1900..2100: calendar / textbook", "recent_stream/calendar", "recent_stream/textbook",
               0.08);
@@ -265,7 +265,8 @@ public:
                        std::string("sse2/") + range.name, 2.0);
         }
         double peak = 0;
-        for (const char* name : {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
+        for (const char* name :
+             {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
             peak = std::max(peak, peak_kib_[name]);
         }
         if (peak > 0) {  // else filtered out of this run

@@ -59,7 +59,8 @@ std::int64_t whole_years_days_portable(std::int32_t first, std::int32_t last)
         const auto block_first = static_cast<std::int32_t>(start);
         std::int32_t block_days = 0;
         for (std::int32_t i = 0; i < years; ++i) {
-            block_days += leap_check(block_first + i) == 1 ? days_in_leap_year : days_in_common_year;
+            block_days +=
+                leap_check(block_first + i) == 1 ? days_in_leap_year : days_in_common_year;
         }
         days += block_days;
     }

@@ -114,15 +114,15 @@ NOT_PROFILED bool input_would_wait()
 {
     const HANDLE input = input_handle();
     switch (::GetFileType(input)) {
-    case FILE_TYPE_DISK:
-        return false;
-    case FILE_TYPE_PIPE: {
-        DWORD waiting = 0;
-        // Where the pipe cannot tell (wine's pipes), count it as a wait.
-        return !::PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0;
-    }
-    default:
-        return true;  // a console, or a device that cannot tell
+        case FILE_TYPE_DISK:
+            return false;
+        case FILE_TYPE_PIPE: {
+            DWORD waiting = 0;
+            // Where the pipe cannot tell (wine's pipes), count it as a wait.
+            return !::PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0;
+        }
+        default:
+            return true;  // a console, or a device that cannot tell
     }
 }
 
@@ -159,7 +159,8 @@ NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
             }
             *out++ = c;
         }
-        if (const stream_error error = write_all(translated, static_cast<std::size_t>(out - translated))) {
+        if (const stream_error error =
+                write_all(translated, static_cast<std::size_t>(out - translated))) {
             return error;
         }
         bytes += piece;

@@ -122,7 +122,8 @@ std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last)
     all_rows remainders{};
     for (std::size_t v = 0; v < rows; ++v) {
         for (std::size_t j = 0; j < row_lanes; ++j) {
-            remainders[v][j] = below_25(static_cast<std::uint8_t>(first_remainder + v * row_lanes + j));
+            remainders[v][j] =
+                below_25(static_cast<std::uint8_t>(first_remainder + v * row_lanes + j));
         }
     }
 
@@ -137,7 +138,8 @@ std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last)
             for (std::size_t v = 0; v < rows; ++v) {
                 for (std::size_t j = 0; j < row_lanes; ++j) {
                     const std::uint8_t r = remainders[v][j];
-                    counts[v][j] = static_cast<std::uint8_t>(counts[v][j] - leap_mask(by4[j], by16[j], r));
+                    counts[v][j] =
+                        static_cast<std::uint8_t>(counts[v][j] - leap_mask(by4[j], by16[j], r));
                     remainders[v][j] = std::min(static_cast<std::uint8_t>(r + step),
                                                 static_cast<std::uint8_t>(r + wrapped_step));
                 }

@@ -140,8 +140,9 @@ std::string expected_year_loop()
 // profile, "-q" for the call graph).
 program_run gprof(const char* report, const std::filesystem::path& profile)
 {
-    return run_program({.argv = {"gprof", "-b", report, calendar_program.string(), profile.string()},
-                        .workdir = profile.parent_path()});
+    return run_program(
+        {.argv = {"gprof", "-b", report, calendar_program.string(), profile.string()},
+         .workdir = profile.parent_path()});
 }
 #endif
 
@@ -179,8 +180,9 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     EXPECT_EQ(entries.front().name.rfind(loop + "(", 0), 0U) << loop << "\n" << flat.output;
     EXPECT_EQ(entries.front().calls, queries) << flat.output;
     for (const profile_entry& entry : entries) {
-        for (const char* start_up : {"frame_dummy", "_start", "_init", "_fini", "register_tm_clones",
-                                     "deregister_tm_clones", "__do_global_dtors_aux"}) {
+        for (const char* start_up :
+             {"frame_dummy", "_start", "_init", "_fini", "register_tm_clones",
+              "deregister_tm_clones", "__do_global_dtors_aux"}) {
             EXPECT_FALSE(entry.name == start_up && entry.self_seconds > 0) << flat.output;
         }
     }
@@ -192,7 +194,8 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     const graph_entry* const answer_entry = find_entry(graph, "(anonymous namespace)::answer(");
     ASSERT_NE(loop_entry, nullptr) << graph_report.output;
     ASSERT_NE(answer_entry, nullptr) << graph_report.output;
-    EXPECT_EQ(loop_entry->callers, std::vector<std::string>{answer_entry->name}) << graph_report.output;
+    EXPECT_EQ(loop_entry->callers, std::vector<std::string>{answer_entry->name})
+        << graph_report.output;
     EXPECT_EQ(answer_entry->callers, std::vector<std::string>{"main"}) << graph_report.output;
 #else
     GTEST_SKIP() << "calendar is built without profiling";

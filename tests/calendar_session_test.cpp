@@ -195,11 +195,11 @@ piece leaving_room(std::size_t room)
 TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
 {
     const piece widest[] = {
-        {"2018 12\n", M(2018, 12) + P},                                  // 6 blanks, 31 days
-        {"-2147483647 12\n", M(-2147483647, 12) + P},                    // and the widest year
+        {"2018 12\n", M(2018, 12) + P},                                      // 6 blanks, 31 days
+        {"-2147483647 12\n", M(-2147483647, 12) + P},                        // and the widest year
         {"-2147483648 -2147483648\n", M(-2147483648LL, -2147483648LL) + P},  // the widest heading
-        {"x\n", P},                                                      // a dropped line
-        {"2018", "\n"},                                                  // the end of the input
+        {"x\n", P},                                                          // a dropped line
+        {"2018", "\n"},                                                      // the end of the input
     };
     for (const piece& last : widest) {
         const std::size_t size = last.output.size();
@@ -220,7 +220,8 @@ TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
             EXPECT_EQ(run.exit_status, 0);
             const std::string expected = P + session.output;
             EXPECT_TRUE(run.output == expected)
-                << run.output.size() << " bytes, expected " << expected.size() << "\n" << run.errors;
+                << run.output.size() << " bytes, expected " << expected.size() << "\n"
+                << run.errors;
         }
     }
 }
@@ -321,8 +322,9 @@ TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
         sent = sent && ::write(fd.get(), rest.data(), rest.size()) == std::ssize(rest);
     });
     const scratch_dir dir;
-    const program_run run = run_program(
-        {.argv = {calendar_program.string()}, .workdir = dir.path(), .input_fd = feed.read_end.get()});
+    const program_run run = run_program({.argv = {calendar_program.string()},
+                                         .workdir = dir.path(),
+                                         .input_fd = feed.read_end.get()});
     writer.join();
     ASSERT_TRUE(sent);
     ASSERT_FALSE(run.timed_out);

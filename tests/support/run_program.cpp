@@ -248,8 +248,6 @@ program_run run_program(const program_setup& setup)
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
 {
-    return run_program({.argv = {program.string()},
-                        .workdir = workdir,
-                        .input = input,
-                        .deadline = deadline});
+    return run_program(
+        {.argv = {program.string()}, .workdir = workdir, .input = input, .deadline = deadline});
 }

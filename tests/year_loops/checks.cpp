@@ -19,8 +19,8 @@ std::int64_t plain_days(std::int64_t first, std::int64_t last)
 {
     std::int64_t days = 0;
     for (std::int64_t y = first; y <= last; ++y) {
-        days += leap_check(static_cast<std::int32_t>(y)) == 1 ? days_in_leap_year
-                                                               : days_in_common_year;
+        days +=
+            leap_check(static_cast<std::int32_t>(y)) == 1 ? days_in_leap_year : days_in_common_year;
     }
     return days;
 }
@@ -172,7 +172,8 @@ std::string check_long_ranges(const std::vector<named_loop>& loops)
     constexpr std::int64_t past_2_23 = (std::int64_t{1} << 23) + 12345;
     for (const named_loop& loop : loops) {
         for (const std::int64_t last : {last_fitting_32_bits, past_2_23, int32_max}) {
-            if (std::string wrong = disagreement(loop, 1, last, formula_days(last)); !wrong.empty()) {
+            if (std::string wrong = disagreement(loop, 1, last, formula_days(last));
+                !wrong.empty()) {
                 return wrong;
             }
         }
