@@ -17,7 +17,9 @@ for tool in x86_64-w64-mingw32-g++ wine; do
   fi
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-windows-XXXXXX")
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
+# A wine prefix of its own, without wine's .NET and HTML engines, which the
+# programs do not use and which wine would otherwise offer to install.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 build="$work/build"
