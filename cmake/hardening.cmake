@@ -14,6 +14,9 @@ include(CheckPIESupported)
 set(project_hardening_compile "")
 set(project_hardening_link "")
 set(project_hardening_pie OFF)
+# Whether calendar has a call that _FORTIFY_SOURCE checks, for the install
+# test: see below.
+set(project_fortify_checks_calendar OFF)
 
 # Whether the toolchain compiles and links source with these flags (on the
 # compile and link lines), compile-only options and link options, without a
@@ -69,6 +72,19 @@ int main() { return 0; }")
         break()
       endif()
     endforeach()
+    # Of calendar's calls, glibc checks only the formatted print of its
+    # messages, and that only for a compiler with __builtin_va_arg_pack
+    # (clang 14 has none): elsewhere the build is fortified, but has no
+    # checked call for hardening-check to find.
+    if(project_fortify_3 OR project_fortify_2)
+      project_probe(project_va_arg_pack "" "" "" "int sum(int count, ...);
+extern inline __attribute__((always_inline, gnu_inline)) int forward(int count, ...)
+{
+    return sum(count, __builtin_va_arg_pack());
+}
+int main() { return 0; }")
+      set(project_fortify_checks_calendar ${project_va_arg_pack})
+    endif()
   endif()
 
   # Compile flags, each with the pattern of the packager's flags of its

@@ -7,9 +7,9 @@
 # hardening-check (Debian: devscripts) is installed, the installed calendar
 # must have each protection that this system can give a program.
 # Usage: install_test.sh <cmake> <C++ compiler> <source folder> <build folder> <golden folder>
-#   <hardened: ON or OFF>
+#   <hardened: 1 or 0> <a call of calendar's is fortified: 1 or 0>
 set -euo pipefail
-cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5 hardened=$6
+cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5 hardened=$6 fortified=$7
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -49,14 +49,18 @@ check_install() {
 DESTDIR="$work/root" "$cmake_command" --install "$build" --prefix /usr >/dev/null
 check_install "$work/root/usr" calendar fixedcal
 
-# Of hardening-check's lines, the two not checked need what this system may
+# Of hardening-check's lines, those not checked need what this system may
 # not give: stack-clash probes appear only in a frame larger than a page,
-# which calendar has none of, and control-flow protection is marked only
-# where the C library's start files carry it too (Debian 12's do not).
-if [ "$hardened" = ON ] && command -v hardening-check >/dev/null; then
+# which calendar has none of; control-flow protection is marked only where
+# the C library's start files carry it too (Debian 12's do not); and a
+# checked call is there only where the compiler lets the C library check
+# calendar's formatted print (see cmake/hardening.cmake).
+if [ "$hardened" = 1 ] && command -v hardening-check >/dev/null; then
   report=$(hardening-check "$work/root/usr/bin/calendar" || true)  # fails on any "no"
-  for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
-    "Read-only relocations" "Immediate binding"; do
+  lines=("Position Independent Executable" "Stack protected" "Read-only relocations"
+    "Immediate binding")
+  [ "$fortified" = 0 ] || lines+=("Fortify Source functions")
+  for line in "${lines[@]}"; do
     grep -q "^ $line: yes" <<< "$report" || { echo "$report"; exit 1; }
   done
 fi
