@@ -51,6 +51,36 @@ int main(int argc, char** argv)
     std::memset(large, argc, sizeof large);
     return small[argc & 15] + large[(argc << 12) & 0xffff];
 }")
+# Adds to the compile flags the first of the candidates that the toolchain
+# takes, unless the packager's compile flags match pattern (theirs are of
+# its kind). The probe links without the flag, as the programs' link does:
+# the run-time support must come with the libraries that every program
+# links (the C library's), not in a library of its own that the programs
+# would need beside them (MinGW's stack protector is in libssp-0.dll).
+macro(project_harden_with_first pattern)
+  if(NOT packager_compile_flags MATCHES "${pattern}")
+    foreach(flag ${ARGN})
+      string(MAKE_C_IDENTIFIER "project_flag${flag}" probe)
+      project_probe(${probe} "" "${flag}" "" "${project_plain_program}")
+      if(${probe})
+        list(APPEND project_hardening_compile ${flag})
+        break()
+      endif()
+    endforeach()
+  endif()
+endmacro()
+
+# Adds "-z option" to the link, where the linker takes it, unless the
+# packager's link flags match pattern.
+macro(project_link_hardened_with pattern option)
+  if(NOT packager_link_flags MATCHES "${pattern}")
+    project_probe(project_link_${option} "" "" "LINKER:-z,${option}" "${project_plain_program}")
+    if(project_link_${option})
+      list(APPEND project_hardening_link "LINKER:-z,${option}")
+    endif()
+  endif()
+endmacro()
+
 string(JOIN " " packager_compile_flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_RELEASE})
 string(JOIN " " packager_link_flags ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_RELEASE})
 
@@ -87,52 +117,17 @@ int main() { return 0; }")
     endif()
   endif()
 
-  # Compile flags, each with the pattern of the packager's flags of its
-  # kind. Control-flow protection is -fcf-protection on x86 and
-  # -mbranch-protection on Arm: the first that the target takes. The link
-  # goes without the flag, as the programs' does: the run-time support must
-  # come with the libraries that every program links (the C library's), not
-  # in a library of its own that the programs would need beside them
-  # (MinGW's stack protector is in libssp-0.dll).
-  foreach(kind stack-protector stack-clash control-flow)
-    if(kind STREQUAL "stack-protector")
-      set(candidates -fstack-protector-strong)
-      set(pattern "stack-protector")
-    elseif(kind STREQUAL "stack-clash")
-      set(candidates -fstack-clash-protection)
-      set(pattern "stack-clash-protection")
-    else()
-      set(candidates -fcf-protection -mbranch-protection=standard)
-      set(pattern "cf-protection|branch-protection")
-    endif()
-    if(packager_compile_flags MATCHES "${pattern}")
-      continue()
-    endif()
-    foreach(flag ${candidates})
-      string(MAKE_C_IDENTIFIER "project_flag${flag}" probe)
-      project_probe(${probe} "" "${flag}" "" "${project_plain_program}")
-      if(${probe})
-        list(APPEND project_hardening_compile ${flag})
-        break()
-      endif()
-    endforeach()
-  endforeach()
+  # Control-flow protection is -fcf-protection on x86 and
+  # -mbranch-protection on Arm: the first that the target takes.
+  project_harden_with_first("stack-protector" -fstack-protector-strong)
+  project_harden_with_first("stack-clash-protection" -fstack-clash-protection)
+  project_harden_with_first("cf-protection|branch-protection"
+    -fcf-protection -mbranch-protection=standard)
 
   # Relocations made read-only after start-up, and bound then (not lazily):
   # "-z norelro" and "-z lazy" are the packager's word on them too.
-  foreach(option relro now)
-    if(option STREQUAL "now")
-      set(pattern "(^|[ ,])(now|lazy)($|[ ,])")
-    else()
-      set(pattern "relro")
-    endif()
-    if(NOT packager_link_flags MATCHES "${pattern}")
-      project_probe(project_link_${option} "" "" "LINKER:-z,${option}" "${project_plain_program}")
-      if(project_link_${option})
-        list(APPEND project_hardening_link "LINKER:-z,${option}")
-      endif()
-    endif()
-  endforeach()
+  project_link_hardened_with("relro" relro)
+  project_link_hardened_with("(^|[ ,])(now|lazy)($|[ ,])" now)
 
   if(NOT "${packager_compile_flags} ${packager_link_flags}" MATCHES "pie|PIE|pic|PIC")
     check_pie_supported(OUTPUT_VARIABLE project_pie_error LANGUAGES CXX)

@@ -8,6 +8,7 @@
 # cross compiler or qemu is missing.
 # Usage: cross_build_test.sh <cmake> <source folder> <golden folder> <native calendar>
 set -euo pipefail
+source "$(dirname "$0")/support/cross_build.sh"
 cmake_command=$1 source=$2 golden=$3 native=$4
 for tool in aarch64-linux-gnu-g++ qemu-aarch64; do
   if ! command -v "$tool" >/dev/null; then
@@ -19,16 +20,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-aarch64-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 build="$work/build"
-if ! "$cmake_command" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1; then
-  cat "$work/configure.log"
-  exit 1
-fi
-if ! "$cmake_command" --build "$build" --parallel 2 --target all year_loop_check >"$work/build.log" 2>&1; then
-  cat "$work/build.log"
-  exit 1
-fi
+cross_build "$cmake_command" "$source" "$build" "$source/cmake/aarch64-linux-gnu.cmake"
 arm() {
   timeout 120 qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"
 }

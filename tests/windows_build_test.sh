@@ -9,6 +9,7 @@
 # saying why, where the cross compiler or wine is missing.
 # Usage: windows_build_test.sh <cmake> <source folder> <golden folder> <native calendar>
 set -euo pipefail
+source "$(dirname "$0")/support/cross_build.sh"
 cmake_command=$1 source=$2 golden=$3 native=$4
 for tool in x86_64-w64-mingw32-g++ wine; do
   if ! command -v "$tool" >/dev/null; then
@@ -23,15 +24,9 @@ export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 build="$work/build"
-if ! "$cmake_command" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/x86_64-w64-mingw32.cmake" \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1; then
-  cat "$work/configure.log"
-  exit 1
-fi
-if ! "$cmake_command" --build "$build" --parallel 2 --target all year_loop_check \
-  >"$work/build.log" 2>&1 || grep -i "warning" "$work/build.log"; then
-  cat "$work/build.log"
+cross_build "$cmake_command" "$source" "$build" "$source/cmake/x86_64-w64-mingw32.cmake"
+# The linker's warnings too, which CMake does not make errors.
+if grep -i "warning" "$build.log"; then
   exit 1
 fi
 calendar="$build/calendar/calendar.exe"
