@@ -4,7 +4,7 @@
 // formula, scanf, a printf per cell, a flush per prompt). Each run reads its
 // queries from a file, writes to /dev/null, and reports its peak memory. It
 // also times the year loops alone, in ns per year: calendar's, each kernel
-// this processor runs, the lanes loop and the portable loop. The summary at
+// this processor runs, the lanes loop and the plain loop. The summary at
 // the end gives the ratios of the medians against their targets.
 #include <algorithm>
 #include <chrono>
@@ -127,9 +127,7 @@ void bench_program(benchmark::State& state, const std::string* program,
 
 // The year loops, each alone: calendar's day count (the loop it picks, and
 // the months), every kernel this processor runs, the lanes loop (as built
-// for any processor of the architecture) and the portable loop.
-using year_loop = std::int64_t (*)(std::int32_t, std::int32_t);
-
+// for any processor of the architecture) and the plain loop.
 // The day count as calendar makes it, over years first..last (first is 1).
 std::int64_t calendar_year_loop(std::int32_t, std::int32_t last)
 {
@@ -260,7 +258,7 @@ public:
         for (const auto& range : ranges) {
             const std::string lanes = std::string("lanes/") + range.name;
             loop_ratio(("lanes loop / plain loop, " + std::string(range.label)).c_str(), lanes,
-                       std::string("portable/") + range.name, 0.1);
+                       std::string("plain/") + range.name, 0.1);
             loop_ratio(("lanes loop / SSE2 kernel, " + std::string(range.label)).c_str(), lanes,
                        std::string("sse2/") + range.name, 2.0);
         }
@@ -324,16 +322,17 @@ private:
         return median(times_[full]) * 1e6 / years_[full];  // times are in ms
     }
 
-    // The year loops that ran: calendar's, then the kernels widest first.
+    // The year loops that ran: calendar's, then the versions widest first.
     std::vector<std::string> loop_names() const
     {
-        std::vector<std::string> names;
-        for (const char* loop : {"calendar", "avx512bw", "avx2", "sse2", "lanes", "portable"}) {
-            if (years_.count("year_loop/" + std::string(loop) + "/far_year") > 0 ||
-                years_.count("year_loop/" + std::string(loop) + "/short_ranges") > 0) {
-                names.emplace_back(loop);
-            }
+        std::vector<std::string> names = {"calendar"};
+        for (const year_loop_version& version : year_loop_versions) {
+            names.emplace_back(version.name);
         }
+        std::erase_if(names, [this](const std::string& loop) {
+            return years_.count("year_loop/" + loop + "/far_year") == 0 &&
+                   years_.count("year_loop/" + loop + "/short_ranges") == 0;
+        });
         return names;
     }
 
@@ -367,19 +366,12 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    std::vector<std::pair<std::string, year_loop>> loops = {
-        {"calendar", calendar_year_loop},
-        {"lanes", whole_years_days_lanes},
-        {"portable", whole_years_days_portable}};
-#ifdef CALENDAR_YEAR_KERNELS
-    loops.emplace_back("sse2", whole_years_days_sse2);
-    if (runs_avx2_kernel()) {
-        loops.emplace_back("avx2", whole_years_days_avx2);
+    std::vector<std::pair<std::string, year_loop>> loops = {{"calendar", calendar_year_loop}};
+    for (const year_loop_version& version : year_loop_versions) {
+        if (runs_here(version)) {
+            loops.emplace_back(version.name, version.days);
+        }
     }
-    if (runs_avx512bw_kernel()) {
-        loops.emplace_back("avx512bw", whole_years_days_avx512bw);
-    }
-#endif
     for (const auto& [name, loop] : loops) {
         for (const bool long_range : {true, false}) {
             const std::string range = long_range ? "/far_year" : "/short_ranges";

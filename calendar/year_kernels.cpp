@@ -24,7 +24,7 @@
 // differs from 0 exactly when the year is not a multiple of 25.
 #include "year_loop.h"
 
-#ifdef CALENDAR_YEAR_KERNELS
+#if defined(__x86_64__)
 
 #include <algorithm>
 #include <array>

@@ -127,7 +127,7 @@ std::string expected_year_loop()
         __builtin_cpu_supports("popcnt")) {
         return "whole_years_days_avx512bw";
     }
-    if (__builtin_cpu_supports("avx2")) {
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx")) {
         return "whole_years_days_avx2";
     }
     return "whole_years_days_sse2";

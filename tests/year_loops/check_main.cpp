@@ -18,11 +18,7 @@ int main(int argc, char** argv)
     }
     const std::vector<named_loop> loops = year_loops_here(true);
     const std::vector<named_loop> vector_loops = year_loops_here(false);
-    std::string names;
-    for (const named_loop& loop : loops) {
-        names += std::string(names.empty() ? "" : " ") + loop.name;
-    }
-    std::printf("year loops: %s\n", names.c_str());
+    std::printf("year loops: %s\n", names_of(loops).c_str());
     const struct {
         const char* name;
         std::string wrong;

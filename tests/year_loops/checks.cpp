@@ -54,20 +54,22 @@ std::string disagreement(const named_loop& loop, std::int64_t first, std::int64_
 std::vector<named_loop> year_loops_here(bool with_plain)
 {
     std::vector<named_loop> loops;
-    if (with_plain) {
-        loops.push_back({"portable", whole_years_days_portable});
+    for (const year_loop_version& version : year_loop_versions) {
+        const bool plain = version.years_per_turn == 0;
+        if (runs_here(version) && (with_plain || !plain)) {
+            loops.push_back(version);
+        }
     }
-    loops.push_back({"lanes", whole_years_days_lanes});
-#ifdef CALENDAR_YEAR_KERNELS
-    loops.push_back({"sse2", whole_years_days_sse2});
-    if (runs_avx2_kernel()) {
-        loops.push_back({"avx2", whole_years_days_avx2});
-    }
-    if (runs_avx512bw_kernel()) {
-        loops.push_back({"avx512bw", whole_years_days_avx512bw});
-    }
-#endif
     return loops;
+}
+
+std::string names_of(const std::vector<named_loop>& loops)
+{
+    std::string names;
+    for (const named_loop& loop : loops) {
+        names += std::string(names.empty() ? "" : " ") + loop.name;
+    }
+    return names;
 }
 
 std::string check_aligned_chunks(const std::vector<named_loop>& loops, std::int64_t stride)
@@ -144,18 +146,22 @@ std::string check_range_ends(const std::vector<named_loop>& loops)
 std::string check_counter_edges(const std::vector<named_loop>& loops)
 {
     constexpr std::int64_t counter_turns = 255;
-    for (const std::int64_t stride : {64, 128}) {
+    for (const named_loop& loop : loops) {
+        const std::int64_t stride = loop.years_per_turn;
+        if (stride == 0) {
+            continue;  // no byte counters
+        }
         for (const std::int64_t turns : {counter_turns, counter_turns + 1, 2 * counter_turns}) {
-            for (const std::int64_t extra : {-1, 0, 1, 16, 17, 63, 64, 65, 127}) {
+            for (const std::int64_t extra : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
+                                             std::int64_t{16}, std::int64_t{17}, stride / 2 - 1,
+                                             stride - 1, stride, stride + 1, 2 * stride - 1}) {
                 const std::int64_t length = turns * stride + extra;
                 for (const std::int64_t first : {1, 400, 1601, -12345, 2000000000}) {
                     const std::int64_t last = first + length - 1;
-                    const std::int64_t expected = plain_days(first, last);
-                    for (const named_loop& loop : loops) {
-                        if (std::string wrong = disagreement(loop, first, last, expected);
-                            !wrong.empty()) {
-                            return wrong;
-                        }
+                    if (std::string wrong =
+                            disagreement(loop, first, last, plain_days(first, last));
+                        !wrong.empty()) {
+                        return wrong;
                     }
                 }
             }

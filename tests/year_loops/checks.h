@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-using year_loop = std::int64_t (*)(std::int32_t, std::int32_t);
+#include "year_loop.h"
 
-struct named_loop {
-    const char* name;
-    year_loop days;
-};
+using named_loop = year_loop_version;
 
-// Every year loop that this build has and this processor runs: the lanes
-// loop, on x86-64 each kernel the processor has, and the plain loop when
-// asked (it is some fifty times slower than the others, and the reference
-// that calendar no longer runs).
+// Every version of the year loop that this build has and this processor
+// runs, and the plain loop when asked (it is some fifty times slower than
+// the others, and the reference that calendar does not run).
 std::vector<named_loop> year_loops_here(bool with_plain);
+
+// The loops' names, separated by spaces.
+std::string names_of(const std::vector<named_loop>& loops);
 
 // Every 64-year chunk of the 32-bit years, aligned on a multiple of 64, by
 // itself (every stride-th one); with stride 1, also the ranges from the
@@ -36,10 +35,10 @@ std::string check_short_lengths(const std::vector<named_loop>& loops);
 // ranges count nothing.
 std::string check_range_ends(const std::vector<named_loop>& loops);
 
-// Ranges as long as a byte counter's worth of turns, give or take, for the
-// strides of the loops that count in bytes (64 and 128 years a turn): a
-// lane whose years are multiples of 16 holds a leap year at every turn, so
-// a counter kept one turn too long wraps round to 0.
+// Ranges as long as a byte counter's worth of turns, give or take, at the
+// stride of each loop that counts in bytes (its years per turn): a lane
+// whose years are multiples of 16 holds a leap year at every turn, so a
+// counter kept one turn too long wraps round to 0.
 std::string check_counter_edges(const std::vector<named_loop>& loops);
 
 // Long ranges from year 1, as the far years' queries sum them: up to the
