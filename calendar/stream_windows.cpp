@@ -15,6 +15,7 @@
 
 #include "not_profiled.h"
 #include "stream.h"
+#include "stream_windows.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ NOT_PROFILED stream_error write_all(const char* bytes, std::size_t size)
         DWORD sent = 0;
         if (!::WriteFile(output_handle(), bytes, static_cast<DWORD>(size), &sent, nullptr)) {
             const DWORD error = ::GetLastError();
-            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
-                error == ERROR_PIPE_NOT_CONNECTED) {
+            if (after_failed_write(error) == failed_write::reader_gone) {
                 restore_code_page();
                 std::_Exit(reader_gone_status);
             }
@@ -134,8 +134,7 @@ NOT_PROFILED std::size_t read_input(char* buffer, std::size_t size, stream_error
     DWORD got = 0;
     if (!::ReadFile(input_handle(), buffer, static_cast<DWORD>(size), &got, nullptr)) {
         const DWORD failure = ::GetLastError();
-        // The writer of a pipe has closed its end: the input has ended.
-        error = failure == ERROR_BROKEN_PIPE ? 0 : failure;
+        error = after_failed_read(failure) == failed_read::end_of_input ? 0 : failure;
         return 0;
     }
     const char* const ctrl_z = std::find(buffer, buffer + got, end_of_text);

@@ -2,13 +2,17 @@
 # Cross-builds both programs for 64-bit Windows with MinGW-w64 and runs them
 # under wine, in a wine prefix of its own: the bytes of every golden session
 # as Windows writes them (each newline as CR LF), the native build's bytes
-# on edge inputs, Ctrl-Z in the input, a full disk and a closed pipe, a
-# session at a console (on a pseudo-terminal, which wine shows as one), the
-# profile that the cross gprof reads, and the year-loop checks for every
-# kernel this processor runs, as MinGW compiles them. Exits 77 (skipped),
-# saying why, where the cross compiler or wine is missing.
+# on edge inputs and on inputs longer than the reader's buffer, Ctrl-Z in
+# the input, the exact messages of a full disk and of a read error, a
+# closed pipe, a dialogue through pipes, a session at a console (on a
+# pseudo-terminal, which wine shows as one), the profile that the cross
+# gprof reads, the streams' decisions on the error codes that only real
+# Windows gives, and the year-loop checks for every version this processor
+# runs, as MinGW compiles them. Exits 77 (skipped), saying why, where the
+# cross compiler or wine is missing.
 # Usage: windows_build_test.sh <cmake> <source folder> <golden folder> <native calendar>
 set -euo pipefail
+export LC_ALL=C  # bytes are bytes: the Korean texts are not UTF-8
 source "$(dirname "$0")/support/cross_build.sh"
 cmake_command=$1 source=$2 golden=$3 native=$4
 for tool in x86_64-w64-mingw32-g++ wine; do
@@ -24,7 +28,8 @@ export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 build="$work/build"
-cross_build "$cmake_command" "$source" "$build" "$source/cmake/x86_64-w64-mingw32.cmake"
+cross_build "$cmake_command" "$source" "$build" "$source/cmake/x86_64-w64-mingw32.cmake" \
+  stream_windows_check
 # The linker's warnings too, which CMake does not make errors.
 if grep -i "warning" "$build.log"; then
   exit 1
@@ -38,10 +43,17 @@ for program in "$calendar" "$fixedcal"; do
   [ "$dlls" = "KERNEL32.dll msvcrt.dll" ] || { echo "$program needs: $dlls"; exit 1; }
 done
 
-wine wineboot --init >"$work/wineboot.log" 2>&1
+# Each step's time on a loaded machine, where wine's first start in a fresh
+# prefix alone can take a minute: a step that hangs still fails within a
+# few minutes.
+step_time=240
+# One wine server for the whole test, which every start then shares.
+mkdir "$WINEPREFIX"
+wineserver -p
+timeout "$step_time" wine wineboot --init >"$work/wineboot.log" 2>&1
 cd "$work"  # where the profiled calendar leaves its gmon.out
 win() {
-  timeout 60 wine "$@"
+  timeout "$step_time" wine "$@"
 }
 # The bytes that Windows' text streams write for these: CR before each LF.
 crlf() {
@@ -51,6 +63,7 @@ fail() {
   echo "$*"
   exit 1
 }
+prompt=$'\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : '
 
 # Every golden session, its input with LF and with CR LF line ends, and
 # fixedcal.
@@ -75,22 +88,48 @@ sessions=(
 )
 # What native calendar reads: the same input up to its Ctrl-Z.
 for session in "${sessions[@]}"; do
-  printf '%s' "${session%%$'\x1a'*}" | timeout 60 "$native" | crlf > expected
+  printf '%s' "${session%%$'\x1a'*}" | timeout "$step_time" "$native" | crlf > expected
   status=0
   printf '%s' "$session" | win "$calendar" > got || status=$?
   [ "$status" = 0 ] || fail "status $status for: $session"
   cmp got expected || fail "for: $session"
 done
+
+# Inputs longer than the reader's 64 KiB buffer, from a file: a Ctrl-Z in
+# the first buffer's worth ends the input for good, though queries follow
+# it for more than another buffer's worth; and 12,000 queries (84 KB in,
+# 4.5 MB out) cross several refills and translate many whole output
+# buffers. The first from a pipe too, where the reads come in other sizes.
+{
+  printf '2018 7\n\x1a'
+  awk 'BEGIN { for (i = 0; i < 9000; ++i) print "2016 10" }'
+} > ctrl-z.in
+awk 'BEGIN { for (i = 0; i < 12000; ++i) print (i * 7919) % 9999 + 1, i % 14 }' > queries.in
+printf '2018 7\n' | timeout "$step_time" "$native" | crlf > ctrl-z.expected
+timeout "$step_time" "$native" < queries.in | crlf > queries.expected
+for long in ctrl-z queries; do
+  status=0
+  win "$calendar" < "$long.in" > got || status=$?
+  [ "$status" = 0 ] && cmp got "$long.expected" || fail "status $status for $long.in"
+done
+status=0
+win "$calendar" < ctrl-z.in | cat > got || status=$?
+[ "$status" = 0 ] && cmp got ctrl-z.expected || fail "status $status for ctrl-z.in from a pipe"
 rm -f gmon.out
 
-# A full disk ends the program at once, even with input that never ends:
-# status 1 and the system's reason, on one line.
+# The messages of a failure, byte for byte: a full disk ends the program
+# at once, even with input that never ends; a folder to read ends the
+# input as its end does. Each message is one line, in wine's words.
 status=0
 yes "2018 7" | win "$calendar" > /dev/full 2> errors || status=$?
-[ "$status" = 1 ] || fail "status $status on a full disk"
-message=$(cat errors)
-[[ "$message" == "calendar: write error: "?*$'\r' ]] && [ "$(wc -l < errors)" = 1 ] ||
-  fail "on a full disk: $message"
+printf 'calendar: write error: Disk full.\r\n' > expected
+[ "$status" = 1 ] && cmp errors expected || fail "on a full disk: status $status, $(od -c errors)"
+status=0
+win "$calendar" < / > got 2> errors || status=$?
+printf '%s\r\n' "$prompt" > expected
+printf 'calendar: read error: Invalid function.\r\n' > expected.errors
+[ "$status" = 1 ] && cmp got expected && cmp errors expected.errors ||
+  fail "reading a folder: status $status, $(od -c errors)"
 # A reader that goes away ends it silently, with the status a POSIX shell
 # gives a program that SIGPIPE ended.
 {
@@ -100,6 +139,46 @@ message=$(cat errors)
 } | head -c 1000 > /dev/null
 [ "$(cat status)" = 141 ] && [ ! -s errors ] ||
   fail "a closed pipe: status $(cat status), $(cat errors)"
+
+# A program that drives calendar through pipes, line by line, gets the
+# prompt before it sends anything, then each line's whole answer and the
+# next prompt before it sends the next line, and nothing more (wine's pipes
+# cannot tell whether a read would wait, so calendar must flush before
+# each read from one). A step's answer is what the native build writes for
+# the lines so far, less what it wrote before them, less the newline that
+# the end of its input adds.
+lines=("2018 7" "2016 10 2015 2" "2024" "2" "abc 1 1")
+answered() {
+  printf '%s\n' "$@" | timeout "$step_time" "$native" | crlf
+  echo .  # so that $(...) keeps the line ends
+}
+# receives <bytes>: reads that many bytes (at least 1) from calendar into
+# $got.
+receives() {
+  IFS= read -r -N "$1" -t "$step_time" got <&"${dialogue[0]}" || true
+}
+quiet() {
+  local more
+  ! IFS= read -r -N 1 -t 0.3 more <&"${dialogue[0]}"
+}
+coproc dialogue { exec timeout "$step_time" wine "$calendar"; }
+receives "${#prompt}"
+[ "$got" = "$prompt" ] || fail "the prompt did not arrive first: $got"
+for ((i = 0; i < ${#lines[@]}; ++i)); do
+  before=$(answered "${lines[@]:0:i}")
+  after=$(answered "${lines[@]:0:i+1}")
+  answer=${after:${#before}-3}
+  answer=${answer%$'\r\n.'}
+  printf '%s\n' "${lines[i]}" >&"${dialogue[1]}"
+  got=
+  [ -z "$answer" ] || receives "${#answer}"
+  [ "$got" = "$answer" ] && quiet || fail "after the line \"${lines[i]}\": $got"
+done
+printf '0 0\n' >&"${dialogue[1]}"
+status=0
+wait "$dialogue_PID" || status=$?
+[ "$status" = 0 ] || fail "status $status after a dialogue"
+rm -f gmon.out
 
 # At a console: the prompt shows, in Korean, before the program waits, and
 # each answer before the next wait. wine shows a program's console on the
@@ -112,7 +191,7 @@ shown() {
 shows() {
   local text
   text=$(printf '%s' "$1" | iconv -f CP949 -t UTF-8 | tr -d ' \n')
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 "$((step_time * 10))"); do
     case "$(shown)" in *"$text"*) return 0 ;; esac
     sleep 0.1
   done
@@ -120,7 +199,6 @@ shows() {
   echo "it showed: $(shown)"
   return 1
 }
-prompt=$'\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : '
 mkfifo keys
 LC_ALL=C.UTF-8 script -q -e -c "$(printf '%q ' wine "$calendar")" /dev/null < keys > screen &
 console=$!
@@ -136,18 +214,25 @@ wait "$console" || status=$?
 [ "$status" = 0 ] || fail "status $status at the console"
 rm -f gmon.out
 
-# The profile: the cross gprof names the year loop, called once per query.
-# It reads each count as 64 bits where MinGW-w64's run-time writes 32 and
-# 4 bytes of its own: the calls are the low 32 bits.
+# The profile: the cross gprof names the year loop, called once per query,
+# and read_int, called twice per query. It reads each count as 64 bits
+# where MinGW-w64's run-time writes 32 and 4 bytes of its own: the calls
+# are the low 32 bits.
 queries=20
 for ((i = 0; i < queries; ++i)); do echo "$((300000000 + i)) 7"; done > profiled.in
 echo "0 0" >> profiled.in
 win "$calendar" < profiled.in > /dev/null
 [ -f gmon.out ] || fail "no gmon.out"
-top=$(x86_64-w64-mingw32-gprof -b -p "$calendar" gmon.out | awk '$4 ~ /^[0-9]+$/ { print $4, $7; exit }')
+profile=$(x86_64-w64-mingw32-gprof -b -p "$calendar" gmon.out)
+top=$(awk '$4 ~ /^[0-9]+$/ { print $4, $7; exit }' <<< "$profile")
 calls=${top%% *} name=${top#* }
 [[ "$name" == whole_years_days_* ]] && ((calls % 4294967296 == queries)) ||
   fail "the profile's top entry: $top"
+calls=$(awk '$4 ~ /^[0-9]+$/ && $7 ~ /^read_int\(/ { print $4 }' <<< "$profile")
+[ -n "$calls" ] && ((calls % 4294967296 == 2 * (queries + 1))) ||
+  fail "read_int's calls: ${calls:-none} in $profile"
 
+win "$build/tests/windows/stream_windows_check.exe" > decisions ||
+  fail "the streams' decisions: $(cat decisions)"
 win "$build/tests/year_loops/year_loop_check.exe" 1
 echo "Windows build under wine: the same bytes as the golden files and the native build (CR LF), at a console too; failures, the profile and the year loops as expected"
