@@ -4,7 +4,7 @@
 // streams would load the C++ library, which doubles the program's memory.)
 #include "input.h"
 
-#include <cstdio>
+#include <cstdio>  // EOF
 
 #include "not_profiled.h"
 #include "output.h"
@@ -128,6 +128,14 @@ NOT_PROFILED bool report_read_error()
     if (read_error == 0) {
         return false;
     }
-    std::fprintf(stderr, "calendar: read error: %s\n", error_text(read_error));
+    report_failure("read error", read_error);
     return true;
+}
+
+NOT_PROFILED void reset_input()
+{
+    input_next = 0;
+    input_end = 0;
+    input_ended = false;
+    read_error = 0;
 }

@@ -23,3 +23,7 @@ bool discard_line();
 // When a read error ended the input, writes its message on standard error
 // and returns true; otherwise returns false.
 bool report_read_error();
+
+// Forgets all input and how it ended, as at the program's start: for the
+// tests and the fuzzer, which run many sessions in one process.
+void reset_input();

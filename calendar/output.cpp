@@ -5,7 +5,6 @@
 #include "output.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "not_profiled.h"
@@ -20,7 +19,7 @@ std::size_t output_used = 0;
 
 NOT_PROFILED [[noreturn]] void fail_write(stream_error error)
 {
-    std::fprintf(stderr, "calendar: write error: %s\n", error_text(error));
+    report_failure("write error", error);
     std::exit(EXIT_FAILURE);
 }
 
@@ -59,4 +58,9 @@ NOT_PROFILED void flush_output()
     if (output_used > 0) {
         send_buffer();
     }
+}
+
+NOT_PROFILED void reset_output()
+{
+    output_used = 0;
 }

@@ -25,3 +25,7 @@ void write_bytes(std::string_view bytes);
 
 // Sends everything written so far on its way; a failure ends the program.
 void flush_output();
+
+// Drops what is buffered, unsent, as at the program's start: for the tests
+// and the fuzzer, which run many sessions in one process.
+void reset_output();

@@ -28,5 +28,7 @@ std::size_t read_input(char* buffer, std::size_t size, stream_error& error);
 // as SIGPIPE does on POSIX systems.
 stream_error write_output(const char* bytes, std::size_t size);
 
-// The system's words for a failure (error not 0), for a message.
-const char* error_text(stream_error error);
+// Writes a failure's message on standard error, on a line of its own:
+// "calendar: ", what failed ("read error", "write error"), ": ", and the
+// system's words for error (not 0).
+void report_failure(const char* what, stream_error error);

@@ -2,6 +2,7 @@
 // read(), write(), and poll() to learn whether a read would wait. Bytes go
 // in and out unchanged.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <poll.h>
@@ -73,7 +74,7 @@ NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
     return 0;
 }
 
-NOT_PROFILED const char* error_text(stream_error error)
+NOT_PROFILED void report_failure(const char* what, stream_error error)
 {
-    return std::strerror(static_cast<int>(error));
+    std::fprintf(stderr, "calendar: %s: %s\n", what, std::strerror(static_cast<int>(error)));
 }

@@ -168,21 +168,21 @@ NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
     return 0;
 }
 
-NOT_PROFILED const char* error_text(stream_error error)
+NOT_PROFILED void report_failure(const char* what, stream_error error)
 {
-    static char text[256];
+    char text[256];
     const DWORD length =
         ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                          static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
     if (length == 0) {
         std::snprintf(text, sizeof text, "error %lu", error);
-        return text;
+    } else {
+        // The system's sentence ends in CR LF: the stream adds its own.
+        std::size_t end = length;
+        while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) {
+            --end;
+        }
+        text[end] = '\0';
     }
-    // The system's sentence ends in CR LF, which the message adds itself.
-    std::size_t end = length;
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) {
-        --end;
-    }
-    text[end] = '\0';
-    return text;
+    std::fprintf(stderr, "calendar: %s: %s\n", what, text);
 }

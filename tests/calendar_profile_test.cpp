@@ -151,8 +151,8 @@ program_run gprof(const char* report, const std::filesystem::path& profile)
 // 100 long queries: the flat profile puts the time where it is spent, in
 // the year loop that this processor should run, under its own name, called
 // once per query, with none charged to the start-up code around it; and the
-// call graph shows the loop called from the query, and the query from main,
-// on every compiler.
+// call graph shows the loop called from the query, the query from the
+// session, and the session from main, on every compiler.
 TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
 {
 #if CALENDAR_PROFILED
@@ -192,11 +192,15 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     const std::vector<graph_entry> graph = call_graph(graph_report.output);
     const graph_entry* const loop_entry = find_entry(graph, loop + "(");
     const graph_entry* const answer_entry = find_entry(graph, "(anonymous namespace)::answer(");
+    const graph_entry* const session_entry = find_entry(graph, "run_session(");
     ASSERT_NE(loop_entry, nullptr) << graph_report.output;
     ASSERT_NE(answer_entry, nullptr) << graph_report.output;
+    ASSERT_NE(session_entry, nullptr) << graph_report.output;
     EXPECT_EQ(loop_entry->callers, std::vector<std::string>{answer_entry->name})
         << graph_report.output;
-    EXPECT_EQ(answer_entry->callers, std::vector<std::string>{"main"}) << graph_report.output;
+    EXPECT_EQ(answer_entry->callers, std::vector<std::string>{session_entry->name})
+        << graph_report.output;
+    EXPECT_EQ(session_entry->callers, std::vector<std::string>{"main"}) << graph_report.output;
 #else
     GTEST_SKIP() << "calendar is built without profiling";
 #endif

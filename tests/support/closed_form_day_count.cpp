@@ -1,7 +1,7 @@
-// Yardstick only, never shipped: calendar's day count with the whole years
-// summed by the closed formula, so the program does no per-year work. Linked
-// in place of calendar's own day_count, it shows what the rest of the
-// program costs.
+// Never shipped: calendar's day count with the whole years summed by the
+// closed formula, so the program does no per-year work. Linked in place of
+// calendar's own day_count, it shows in the benchmark what the rest of the
+// program costs, and keeps each of the fuzzer's sessions short.
 #include "arith.h"
 #include "day_count.h"
 

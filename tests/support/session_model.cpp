@@ -1,0 +1,161 @@
+// The session model (see session_model.h). It follows the input rules as
+// the README states them, on whole lines of input, where the program reads
+// a byte at a time:
+// - a query is two integers, each white space, an optional sign and digits;
+// - an unreadable integer (no digits, or too wide for 32 bits) drops the
+//   rest of its line and brings the prompt again;
+// - a year of 0 ends the session once its month has been read, however
+//   that read went, and writes nothing more;
+// - the end of the input mid-query writes one newline;
+// - a read error ends the input as its end does; its message and status 1
+//   follow, if the program ever read as far as the error.
+#include "session_model.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "model.h"
+
+namespace {
+
+// The white space within a line; the newline that ends it is white space
+// too.
+constexpr std::string_view blanks = " \t\v\f\r";
+// The widest 32-bit integer in digits, and the largest magnitudes.
+constexpr std::size_t widest_digits = 10;
+constexpr std::int64_t largest = 2147483647;
+constexpr std::int64_t largest_negative = 2147483648;
+
+struct line {
+    std::string_view text;  // without its newline
+    bool ends_in_newline;
+};
+
+// The input's lines; the last one, possibly empty, has no newline.
+std::vector<line> lines_of(std::string_view input)
+{
+    std::vector<line> lines;
+    for (;;) {
+        const std::size_t newline = input.find('\n');
+        if (newline == std::string_view::npos) {
+            lines.push_back({input, false});
+            return lines;
+        }
+        lines.push_back({input.substr(0, newline), true});
+        input.remove_prefix(newline + 1);
+    }
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits (at least one) and a sign; the value, or none when it does not
+// fit 32 signed bits.
+std::optional<std::int64_t> value_of(std::string_view digits, bool negative)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    digits.remove_prefix(first == std::string_view::npos ? digits.size() : first);
+    if (digits.size() > widest_digits) {
+        return std::nullopt;
+    }
+    std::int64_t magnitude = 0;
+    for (const char c : digits) {
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    if (magnitude > (negative ? largest_negative : largest)) {
+        return std::nullopt;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+session_outcome expected_session(std::string_view input, bool ends_in_error)
+{
+    std::string out = expected_prompt;
+    std::vector<progress> written = {{0, out.size()}};
+    // Whether the reader has looked past the input's last byte (and so met
+    // its end, or the read error).
+    bool past_the_end = false;
+    // The year read, while it waits for its month.
+    bool have_year = false;
+    std::int64_t year = 0;
+    const auto outcome = [&] {
+        const bool failed = ends_in_error && past_the_end;
+        return session_outcome{out, failed, failed ? 1 : 0, written};
+    };
+    // The end of the input: a year of 0 waiting for its month quits as it
+    // would after any month; otherwise one newline ends the prompt's line.
+    const auto end_of_input = [&] {
+        past_the_end = true;
+        if (!(have_year && year == 0)) {
+            out += "\n";
+        }
+        return outcome();
+    };
+
+    for (const line& l : lines_of(input)) {
+        const std::string_view text = l.text;
+        const auto line_start = static_cast<std::size_t>(text.data() - input.data());
+        std::size_t at = 0;
+        for (;;) {
+            at = text.find_first_not_of(blanks, at);
+            if (at == std::string_view::npos) {
+                break;  // on to the next line
+            }
+            const bool negative = text[at] == '-';
+            if (text[at] == '-' || text[at] == '+') {
+                ++at;
+            }
+            const std::size_t digits = at;
+            while (at < text.size() && is_digit(text[at])) {
+                ++at;
+            }
+            const bool at_the_end = at == text.size() && !l.ends_in_newline;
+            if (at == digits && at_the_end) {
+                return end_of_input();  // a sign, then nothing more
+            }
+            past_the_end = past_the_end || at_the_end;
+            const std::optional<std::int64_t> value =
+                at == digits ? std::nullopt : value_of(text.substr(digits, at - digits), negative);
+            if (have_year && year == 0) {
+                return outcome();  // 0 quits, whatever its month
+            }
+            if (!value) {
+                // The rest of the line is dropped, and the prompt comes
+                // again; without a newline, the dropping meets the end.
+                have_year = false;
+                if (!l.ends_in_newline) {
+                    return end_of_input();
+                }
+                out += expected_prompt;
+                written.push_back({line_start + text.size() + 1, out.size()});
+                break;
+            }
+            if (!have_year) {
+                have_year = true;
+                year = *value;
+            } else {
+                // Written once the byte after the digits is there to end them.
+                out += expected_month(year, *value) + expected_prompt;
+                written.push_back({line_start + at + 1, out.size()});
+                have_year = false;
+            }
+        }
+    }
+    return end_of_input();
+}
+
+std::size_t written_after(const session_outcome& outcome, std::size_t input_read)
+{
+    // The last step at or before input_read; the first is at 0.
+    const auto after = std::upper_bound(
+        outcome.written.begin(), outcome.written.end(), input_read,
+        [](std::size_t read, const progress& step) { return read < step.input_read; });
+    return std::prev(after)->output_written;
+}
