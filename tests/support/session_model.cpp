@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "model.h"
@@ -47,6 +48,24 @@ std::vector<line> lines_of(std::string_view input)
         lines.push_back({input.substr(0, newline), true});
         input.remove_prefix(newline + 1);
     }
+}
+
+// expected_month, remembered: the fuzzer asks for the same months again
+// and again, and working one out takes some forty formatted prints. Both
+// numbers are 32-bit values.
+const std::string& answer(std::int64_t year, std::int64_t month)
+{
+    constexpr std::size_t most_remembered = std::size_t{1} << 16;
+    static std::unordered_map<std::uint64_t, std::string> remembered;
+    const std::uint64_t key = static_cast<std::uint64_t>(year) << 32 |
+                              static_cast<std::uint32_t>(month);
+    if (const auto known = remembered.find(key); known != remembered.end()) {
+        return known->second;
+    }
+    if (remembered.size() == most_remembered) {
+        remembered.clear();
+    }
+    return remembered.emplace(key, expected_month(year, month)).first->second;
 }
 
 bool is_digit(char c)
@@ -142,7 +161,8 @@ session_outcome expected_session(std::string_view input, bool ends_in_error)
                 year = *value;
             } else {
                 // Written once the byte after the digits is there to end them.
-                out += expected_month(year, *value) + expected_prompt;
+                out += answer(year, *value);
+                out += expected_prompt;
                 written.push_back({line_start + at + 1, out.size()});
                 have_year = false;
             }
