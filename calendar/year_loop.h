@@ -28,18 +28,21 @@
 
 using year_loop = std::int64_t (*)(std::int32_t first, std::int32_t last);
 
-// The plain loop, calling leap_check once per year: the reference.
+// The plain loop, calling leap_check once per year: the reference
+// (year_plain.cpp).
 YEAR_LOOP std::int64_t whole_years_days_plain(std::int32_t first, std::int32_t last);
-// 64 years a turn in byte lanes, in plain C++ that the compiler vectorizes
-// for the target; any processor.
+// The lanes body (year_lanes.h) in 16-byte rows, 64 years a turn, in plain
+// C++ that the compiler vectorizes for the target; any processor.
 YEAR_LOOP std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last);
 
 #if defined(__x86_64__)
-// 256 years a turn; needs AVX-512F, AVX-512BW and POPCNT.
+// 256 years a turn, in intrinsics (year_kernels.cpp); needs AVX-512F,
+// AVX-512BW and POPCNT.
 YEAR_LOOP std::int64_t whole_years_days_avx512bw(std::int32_t first, std::int32_t last);
-// 128 years a turn; needs AVX2.
+// The lanes body in 32-byte rows, 128 years a turn; needs AVX2.
 YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last);
-// 64 years a turn; any x86-64 processor (SSE2).
+// The lanes body in 16-byte rows, 64 years a turn; any x86-64 processor
+// (SSE2).
 YEAR_LOOP std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last);
 #endif
 
@@ -84,7 +87,8 @@ inline constexpr std::array year_loop_versions = {
     year_loop_version{"avx2", whole_years_days_avx2, cpu_avx2 | cpu_avx, 128,
                       !calendar_runs_plain_loop},
     year_loop_version{"sse2", whole_years_days_sse2, 0, 64, !calendar_runs_plain_loop},
-    // The same method for any processor: the kernels cover x86-64.
+    // The lanes body for any processor: on x86-64 the versions above cover
+    // every processor, and it runs in the tests and the benchmark alone.
     year_loop_version{"lanes", whole_years_days_lanes, 0, 64, false},
 #else
     year_loop_version{"lanes", whole_years_days_lanes, 0, 64, !calendar_runs_plain_loop},

@@ -48,7 +48,7 @@ TEST(YearLoop, RangesAtTheEdgesOfTheByteCounters)
 
 TEST(YearLoop, LongRangesFromYear1)
 {
-    EXPECT_EQ(check_long_ranges(loops_here(true)), "");
+    EXPECT_EQ(check_long_ranges(loops_here(true), true), "");
 }
 
 // calendar runs the widest version that the processor's features allow,

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# calendar's year loop has a kernel for each level of x86-64 processor, and
-# each query picks the widest one that the processor runs; this machine
+# calendar's year loop has a version for each level of x86-64 processor,
+# and calendar runs the widest one that the processor allows; this machine
 # would only ever run its own. Here calendar runs on the processors that
 # separate the choices: qemu's "qemu64" (SSE2 only) and "SandyBridge" (AVX
-# but not AVX2) take the SSE2 kernel, qemu's "Haswell" and valgrind's (AVX2
-# but not AVX-512) the AVX2 kernel. Each must write the same bytes as
-# calendar does natively, and where calendar is profiled, gprof must show
-# that kernel, and no other, called once per query that sums years. Exits
-# 77 (skipped) for a sanitized build, which neither tool can run, or when
-# neither tool is installed.
-# Usage: year_loop_versions_test.sh <calendar> <sanitized: yes or no> <profiled: yes or no>
+# but not AVX2) take the SSE2 version, qemu's "Haswell" and valgrind's
+# (AVX2 but not AVX-512) the AVX2 version. Each must write the same bytes
+# as calendar does natively, and where calendar is profiled, gprof must
+# show that version, and no other, called once per query that sums years.
+# The year-loop checks run on each processor too, for every version it
+# allows (every 97th aligned chunk): an instruction that a processor lacks,
+# anywhere in its versions' code or in what they share with the others,
+# stops them. Exits 77 (skipped) for a sanitized build, which neither tool
+# can run, or when neither tool is installed.
+# Usage: year_loop_versions_test.sh <calendar> <year_loop_check> <sanitized: yes or no>
+#   <profiled: yes or no>
 set -euo pipefail
-calendar=$1 sanitized=$2 profiled=$3
+calendar=$1 checks=$2 sanitized=$3 profiled=$4
 if [ "$sanitized" = yes ]; then
   echo "sanitized build: skipped"
   exit 77
@@ -38,7 +42,7 @@ loop_calls=$(awk '$1 > 1' queries | wc -l)
 # signal's old action: make that action "ignore" rather than "terminate".
 trap '' PROF
 
-# Whether the last run's profile shows the year loop named $1, and no other,
+# Whether the last run's profile shows the year loop version $1, and no other,
 # called $loop_calls times.
 ran_loop() {
   [ "$profiled" = yes ] || return 0
@@ -56,16 +60,18 @@ ran_loop() {
 timeout 60 "$calendar" < queries > native
 rm -f gmon.out
 ran=()
-# run <label> <kernel> <command...>: runs calendar under the command and
-# checks its bytes and its kernel.
+# run <label> <version> <command...>: runs calendar under the command and
+# checks its bytes and its version, then the year-loop checks.
 run() {
-  local label=$1 kernel=$2
+  local label=$1 version=$2
   shift 2
   timeout 300 "$@" "$calendar" < queries > "$label.out" 2> "$label.err" ||
     { cat "$label.err"; echo "$label: calendar failed"; return 1; }
   cmp native "$label.out"
-  ran_loop "$kernel" || { echo "under $label"; return 1; }
-  ran+=("$label: $kernel")
+  ran_loop "$version" || { echo "under $label"; return 1; }
+  timeout 300 "$@" "$checks" 97 > "$label.checks" 2>&1 ||
+    { cat "$label.checks"; echo "$label: the year-loop checks failed"; return 1; }
+  ran+=("$label: $version; checks of $(sed -n 's/^year loops: //p' "$label.checks")")
 }
 
 if [ "$profiled" = yes ] && ! command -v gprof >/dev/null; then
@@ -84,4 +90,5 @@ if ((${#ran[@]} == 0)); then
   echo "neither valgrind nor qemu-x86_64 is installed: skipped"
   exit 77
 fi
-printf 'same bytes, and the kernel that the processor should run, under %s\n' "${ran[@]}"
+printf 'same bytes, the version that the processor should run, and exact checks, under %s\n' \
+  "${ran[@]}"

@@ -170,7 +170,7 @@ std::string check_counter_edges(const std::vector<named_loop>& loops)
     return "";
 }
 
-std::string check_long_ranges(const std::vector<named_loop>& loops)
+std::string check_long_ranges(const std::vector<named_loop>& loops, bool to_the_largest)
 {
     // 5,879,610 is the last year whose days from year 1 fit 32 bits; a
     // block of 2^23 years of 366 days would not.
@@ -178,6 +178,9 @@ std::string check_long_ranges(const std::vector<named_loop>& loops)
     constexpr std::int64_t past_2_23 = (std::int64_t{1} << 23) + 12345;
     for (const named_loop& loop : loops) {
         for (const std::int64_t last : {last_fitting_32_bits, past_2_23, int32_max}) {
+            if (last == int32_max && !to_the_largest) {
+                continue;
+            }
             if (std::string wrong = disagreement(loop, 1, last, formula_days(last));
                 !wrong.empty()) {
                 return wrong;

@@ -43,5 +43,6 @@ std::string check_counter_edges(const std::vector<named_loop>& loops);
 
 // Long ranges from year 1, as the far years' queries sum them: up to the
 // last year whose count fits 32 bits, past 2^23 years, and up to the
-// largest year, against the closed formula.
-std::string check_long_ranges(const std::vector<named_loop>& loops);
+// largest year (to_the_largest; under an emulator it takes minutes),
+// against the closed formula.
+std::string check_long_ranges(const std::vector<named_loop>& loops, bool to_the_largest);
