@@ -1,0 +1,6 @@
+# Cross-building for 32-bit Arm Linux with hardware floating point
+# (Debian: g++-arm-linux-gnueabihf, qemu-user).
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(cross_triplet arm-linux-gnueabihf)
+set(qemu_target arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

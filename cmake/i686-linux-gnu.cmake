@@ -1,0 +1,6 @@
+# Cross-building for 32-bit x86 Linux (Debian: g++-i686-linux-gnu,
+# qemu-user).
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(cross_triplet i686-linux-gnu)
+set(qemu_target i386)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
