@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start_memory_streams(input);
     const int status = run_session();
 
-    const session_outcome expected = expected_session(input.bytes, input.ends_in_error);
+    const session_outcome& expected = expected_session(input.bytes, input.ends_in_error);
     const std::string expected_errors =
         expected.read_error_reported
             ? "calendar: read error: " + std::string(memory_read_error_text) + "\n"

@@ -35,19 +35,15 @@ struct line {
     bool ends_in_newline;
 };
 
-// The input's lines; the last one, possibly empty, has no newline.
-std::vector<line> lines_of(std::string_view input)
+// The line of input that starts at from (at most input.size()); the last
+// line, possibly empty, has no newline.
+line line_at(std::string_view input, std::size_t from)
 {
-    std::vector<line> lines;
-    for (;;) {
-        const std::size_t newline = input.find('\n');
-        if (newline == std::string_view::npos) {
-            lines.push_back({input, false});
-            return lines;
-        }
-        lines.push_back({input.substr(0, newline), true});
-        input.remove_prefix(newline + 1);
+    const std::size_t newline = input.find('\n', from);
+    if (newline == std::string_view::npos) {
+        return {input.substr(from), false};
     }
+    return {input.substr(from, newline - from), true};
 }
 
 // expected_month, remembered: the fuzzer asks for the same months again
@@ -94,33 +90,39 @@ std::optional<std::int64_t> value_of(std::string_view digits, bool negative)
 
 }  // namespace
 
-session_outcome expected_session(std::string_view input, bool ends_in_error)
+const session_outcome& expected_session(std::string_view input, bool ends_in_error)
 {
-    std::string out = expected_prompt;
-    std::vector<progress> written = {{0, out.size()}};
+    // Kept from call to call, with its buffers: the fuzzer asks millions of
+    // times, for outputs of up to hundreds of kilobytes.
+    static session_outcome outcome;
+    std::string& out = outcome.output;
+    std::vector<progress>& written = outcome.written;
+    out = expected_prompt;
+    written.assign({{0, out.size()}});
     // Whether the reader has looked past the input's last byte (and so met
     // its end, or the read error).
     bool past_the_end = false;
     // The year read, while it waits for its month.
     bool have_year = false;
     std::int64_t year = 0;
-    const auto outcome = [&] {
-        const bool failed = ends_in_error && past_the_end;
-        return session_outcome{out, failed, failed ? 1 : 0, written};
+    const auto finished = [&]() -> const session_outcome& {
+        outcome.read_error_reported = ends_in_error && past_the_end;
+        outcome.exit_status = outcome.read_error_reported ? 1 : 0;
+        return outcome;
     };
     // The end of the input: a year of 0 waiting for its month quits as it
     // would after any month; otherwise one newline ends the prompt's line.
-    const auto end_of_input = [&] {
+    const auto end_of_input = [&]() -> const session_outcome& {
         past_the_end = true;
         if (!(have_year && year == 0)) {
             out += "\n";
         }
-        return outcome();
+        return finished();
     };
 
-    for (const line& l : lines_of(input)) {
+    for (std::size_t line_start = 0;;) {
+        const line l = line_at(input, line_start);
         const std::string_view text = l.text;
-        const auto line_start = static_cast<std::size_t>(text.data() - input.data());
         std::size_t at = 0;
         for (;;) {
             at = text.find_first_not_of(blanks, at);
@@ -143,7 +145,7 @@ session_outcome expected_session(std::string_view input, bool ends_in_error)
             const std::optional<std::int64_t> value =
                 at == digits ? std::nullopt : value_of(text.substr(digits, at - digits), negative);
             if (have_year && year == 0) {
-                return outcome();  // 0 quits, whatever its month
+                return finished();  // 0 quits, whatever its month
             }
             if (!value) {
                 // The rest of the line is dropped, and the prompt comes
@@ -167,8 +169,11 @@ session_outcome expected_session(std::string_view input, bool ends_in_error)
                 have_year = false;
             }
         }
+        if (!l.ends_in_newline) {
+            return end_of_input();  // that was the last line
+        }
+        line_start += text.size() + 1;
     }
-    return end_of_input();
 }
 
 std::size_t written_after(const session_outcome& outcome, std::size_t input_read)

@@ -31,5 +31,6 @@ struct session_outcome {
 std::size_t written_after(const session_outcome& outcome, std::size_t input_read);
 
 // input: the session's whole input; ends_in_error: whether it ends in a
-// read error rather than its end.
-session_outcome expected_session(std::string_view input, bool ends_in_error);
+// read error rather than its end. The outcome stays valid until the next
+// call, which reuses it.
+const session_outcome& expected_session(std::string_view input, bool ends_in_error);
