@@ -9,12 +9,18 @@
 // for each read (its size, and whether the program is told that it would
 // wait: see stream_memory.h), then the session's input. The header's top
 // bit makes the input end in a read error.
+//
+// Inputs are kept to 1 KiB unless -max_len says otherwise: a session's
+// cost grows with its output, some 400 bytes for each 4-byte query, and
+// 1 KiB of queries already fills the 64 KiB output buffer, where libFuzzer's
+// own 4 KiB would run four times slower.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input.h"
 #include "output.h"
@@ -115,6 +121,24 @@ const memory_wait* unflushed_wait(const session_outcome& expected)
 }
 
 }  // namespace
+
+// Before libFuzzer reads its options: adds -max_len=1024 where none is given.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments;
+    static char default_max_len[] = "-max_len=1024";
+    arguments.assign(*argv, *argv + *argc);
+    const bool given = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+        return std::string_view(argument).starts_with("-max_len=");
+    });
+    if (!given) {
+        arguments.push_back(default_max_len);
+        *argc = static_cast<int>(arguments.size());
+        arguments.push_back(nullptr);
+        *argv = arguments.data();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
