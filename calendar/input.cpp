@@ -6,6 +6,7 @@
 
 #include <cstdio>  // EOF
 
+#include "decimal.h"
 #include "not_profiled.h"
 #include "output.h"
 #include "stream.h"
@@ -26,7 +27,6 @@ stream_error read_error = 0;
 
 // The largest magnitude a 32-bit signed integer holds (that of its minimum).
 constexpr std::int64_t widest_magnitude = 2147483648;
-constexpr std::int64_t decimal_base = 10;
 
 // The white space that "%d" skips in the C locale.
 NOT_PROFILED bool is_space(int c)
@@ -102,7 +102,7 @@ read_status read_int(std::int32_t& value)
     // Read every digit even past the limit, so the whole number is consumed.
     for (; is_digit(c); c = next_byte()) {
         if (magnitude <= limit) {
-            magnitude = magnitude * decimal_base + (c - '0');
+            magnitude = magnitude * std::int64_t{decimal_base} + (c - '0');
         }
     }
     if (magnitude > limit) {

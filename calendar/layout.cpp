@@ -8,11 +8,11 @@
 #include <limits>
 
 #include "arith.h"
+#include "decimal.h"
 #include "not_profiled.h"
 
 namespace {
 
-constexpr std::uint32_t decimal_base = 10;
 // The widest 32-bit number, "-2147483648": 10 digits and a sign.
 constexpr std::size_t widest_number = std::numeric_limits<std::int32_t>::digits10 + 2;
 
