@@ -17,6 +17,7 @@
 
 #include "model.h"
 #include "run_program.h"
+#include "session_model.h"
 
 namespace {
 
@@ -222,6 +223,45 @@ TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
             EXPECT_TRUE(run.output == expected)
                 << run.output.size() << " bytes, expected " << expected.size() << "\n"
                 << run.errors;
+        }
+    }
+}
+
+// The reader takes a file's input 64 KiB at a time. Wherever the end of
+// the first 64 KiB falls in a query (in a number's digits, between a sign
+// and its digits, in the white space between year and month, on the
+// newline that ends a dropped line, in a year of 0 or its month), the
+// session is what the model says: the query is read whole across the
+// refill, and nothing is lost or read twice.
+TEST(CalendarSession, AQueryAcrossTheReadersRefill)
+{
+    constexpr std::size_t read_size = std::size_t{1} << 16;
+    const std::string queries[] = {
+        "2018 7\n",
+        "-2018 -7\n",
+        "+2018 \t \r\n 10\n",
+        "abc 2016 10\n2016 10\n",
+        "2018 x\n2015 2\n",
+        "99999999999 1\n2024 2\n",
+        "0 5\n2016 10\n",
+        "-0\n12\n2016 10\n",
+    };
+    for (const std::string& query : queries) {
+        for (std::size_t before = 0; before <= query.size(); ++before) {
+            // White space up to the boundary, then the query, which puts
+            // the boundary after its first `before` bytes.
+            std::string filler(read_size - before, ' ');
+            for (std::size_t i = 79; i < filler.size(); i += 80) {
+                filler[i] = '\n';
+            }
+            const std::string input = filler + query + "0 0\n";
+            SCOPED_TRACE(testing::PrintToString(query) + " split after " +
+                         std::to_string(before) + " bytes");
+            const program_run run = run_calendar(input);
+            ASSERT_FALSE(run.timed_out);
+            const session_outcome& expected = expected_session(input, false);
+            EXPECT_EQ(run.exit_status, expected.exit_status);
+            EXPECT_EQ(run.output, expected.output);
         }
     }
 }
