@@ -10,6 +10,7 @@ option(CALENDAR_HARDENING "Build the programs with the hardening flags of distri
 
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
+include(CMakePushCheckState)
 
 set(project_hardening_compile "")
 set(project_hardening_link "")
@@ -28,6 +29,7 @@ function(project_probe result flags compile_only_options link_options source)
   if(project_ipo_supported)
     set(lto -flto)
   endif()
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_FLAGS "-Werror ${lto} ${flags}")
   # Passed as "definitions", which reach the compile line alone.
   separate_arguments(CMAKE_REQUIRED_DEFINITIONS UNIX_COMMAND "${compile_only_options}")
@@ -37,6 +39,7 @@ function(project_probe result flags compile_only_options link_options source)
   endif()
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("${source}" ${result})
+  cmake_pop_check_state()
 endfunction()
 
 # A program with what the flags act on: local arrays (the stack protector's

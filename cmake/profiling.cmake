@@ -4,16 +4,16 @@
 # it, and a C library without gprof's run-time support (musl) cannot link
 # it. There calendar is built without it, and configure says so.
 include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
 
 set(calendar_profiled OFF)
 if(CALENDAR_PROFILING)
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_FLAGS -pg)
   set(CMAKE_REQUIRED_LINK_OPTIONS -pg)
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("int main() { return 0; }" project_pg_links)
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  unset(CMAKE_REQUIRED_QUIET)
+  cmake_pop_check_state()
   if(project_pg_links)
     set(calendar_profiled ON)
   else()
