@@ -16,9 +16,10 @@ inline constexpr std::int32_t february = 2;
 extern const std::array<std::int32_t, months_per_year> mdays;
 
 // Any year, negative ones included (the rule works on the signed value);
-// returns 1 for a leap year, else 0. Called once per year by the year
-// loops, so it carries no profiling hook: with link-time optimization a
-// hook would be inlined into the loop and called once per year.
+// returns 1 for a leap year, else 0. It carries no profiling hook, which
+// would cost more than its body: the plain year loop (the reference, which
+// calendar runs when built with CALENDAR_PLAIN_YEAR_LOOP) calls it once a
+// year, and under link-time optimization a hook would be inlined with it.
 [[gnu::no_instrument_function]] std::int32_t leap_check(std::int32_t year);
 
 // Any year and a month in 1..12 (the caller keeps to that range);

@@ -3,7 +3,7 @@
 // closed formula in place of the loop) and a textbook program (closed
 // formula, scanf, a printf per cell, a flush per prompt). Each run reads its
 // queries from a file, writes to /dev/null, and reports its peak memory. It
-// also times the year loops alone, in ns per year: calendar's, each kernel
+// also times the year loops alone, in ns per year: calendar's, each version
 // this processor runs, the lanes loop and the plain loop. The summary at
 // the end gives the ratios of the medians against their targets.
 #include <algorithm>
@@ -126,7 +126,7 @@ void bench_program(benchmark::State& state, const std::string* program,
 }
 
 // The year loops, each alone: calendar's day count (the loop it picks, and
-// the months), every kernel this processor runs, the lanes loop (as built
+// the months), every version this processor runs, the lanes loop (as built
 // for any processor of the architecture) and the plain loop.
 // The day count as calendar makes it, over years first..last (first is 1).
 std::int64_t calendar_year_loop(std::int32_t, std::int32_t last)
@@ -259,7 +259,7 @@ public:
             const std::string lanes = std::string("lanes/") + range.name;
             loop_ratio(("lanes loop / plain loop, " + std::string(range.label)).c_str(), lanes,
                        std::string("plain/") + range.name, 0.1);
-            loop_ratio(("lanes loop / SSE2 kernel, " + std::string(range.label)).c_str(), lanes,
+            loop_ratio(("lanes loop / SSE2 version, " + std::string(range.label)).c_str(), lanes,
                        std::string("sse2/") + range.name, 2.0);
         }
         double peak = 0;

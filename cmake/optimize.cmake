@@ -1,7 +1,9 @@
-# The year loop runs up to 2^31 times per query. Link-time optimization lets
-# the compiler inline the arithmetic's small functions into it (instead of a
-# call, plus gprof's hook, per year), and unrolling it spreads the loop's
-# branches over several years.
+# Link-time optimization inlines across files what a query calls: the day
+# count into the query, and the arithmetic's and the layout's small
+# functions into theirs; without it a stream of queries takes 6 to 9% more
+# instructions (callgrind, g++ and clang). Unrolling lets g++ spread the
+# year loop's turns: its AVX2 version takes 3.5% fewer instructions on the
+# far year (clang unrolls as much without the flag).
 include(CheckIPOSupported)
 check_ipo_supported(RESULT project_ipo_supported OUTPUT project_ipo_error LANGUAGES CXX)
 if(NOT project_ipo_supported)

@@ -117,8 +117,8 @@ const graph_entry* find_entry(const std::vector<graph_entry>& graph, const std::
     return nullptr;
 }
 
-// The year loop that this processor should run: the widest kernel whose
-// instructions it has (the kernels' own needs, asked here independently of
+// The year loop that this processor should run: the widest version whose
+// instructions it has (the versions' own needs, asked here apart from
 // calendar's choice), or the lanes loop off x86-64.
 std::string expected_year_loop()
 {

@@ -1,5 +1,5 @@
 // calendar's year loops against the plain sum of leap_check and the closed
-// formula: the plain loop, the lanes loop and every kernel that this
+// formula: the plain loop, the lanes loop and every version that this
 // processor runs (the others run under valgrind and qemu in the year-loop
 // versions test). The checks themselves need no test library, so that the
 // cross builds run them too.

@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"  # where the profiled calendar leaves its gmon.out
 
 # Leap and common years, centuries, negative years, both sides of the 32-bit
-# day count, ranges that end in every part of a kernel's vectors and turns,
+# day count, ranges that end in every part of a version's rows and turns,
 # and the largest year.
 for year in 1 2 4 17 33 65 100 129 257 400 513 1900 2000 2018 2024 9999 123456 \
   5879611 -1 -400; do
@@ -75,7 +75,7 @@ run() {
 }
 
 if [ "$profiled" = yes ] && ! command -v gprof >/dev/null; then
-  echo "gprof is not installed (Debian: binutils): the kernels that ran are not checked"
+  echo "gprof is not installed (Debian: binutils): the versions that ran are not checked"
   profiled=no
 fi
 if command -v valgrind >/dev/null; then
