@@ -8,13 +8,20 @@
 
 namespace {
 
-// Any years first..last; returns their days from the year loop that this
-// processor runs best, chosen at the first query: after that, the choice
-// costs a load and a test.
+// The version of the year loop that this processor runs best, chosen at
+// the first query. Not a local static: calendar has one thread, and the
+// guard of a thread-safe one would link the C++ library, which costs a
+// third more memory.
+year_loop chosen_loop = nullptr;
+
+// Any years first..last; returns their days from the chosen year loop.
+// After the first query the choice costs a load and a test.
 NOT_PROFILED std::int64_t whole_years_days(std::int32_t first, std::int32_t last)
 {
-    static const year_loop chosen = choose_year_loop(this_processor()).days;
-    return chosen(first, last);
+    if (chosen_loop == nullptr) {
+        chosen_loop = choose_year_loop(this_processor()).days;
+    }
+    return chosen_loop(first, last);
 }
 
 // Any year and month (months past 12 count the whole year); returns the

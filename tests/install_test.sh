@@ -10,10 +10,13 @@
 # and where hardening-check (Debian: devscripts) is installed, both
 # installed calendars must have each protection that this system can give
 # a program. It says what it could not check.
+# Unless the build is sanitized, the installed programs must need the C
+# library alone: the C++ library and its kin would cost a third more
+# memory at start-up.
 # Usage: install_test.sh <cmake> <C++ compiler> <source folder> <build folder> <golden folder>
-#   <hardened: 1 or 0> <a call of calendar's is fortified: 1 or 0>
+#   <hardened: 1 or 0> <a call of calendar's is fortified: 1 or 0> <sanitized: yes or no>
 set -euo pipefail
-cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5 hardened=$6 fortified=$7
+cmake_command=$1 compiler=$2 source=$3 build=$4 golden=$5 hardened=$6 fortified=$7 sanitized=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -52,6 +55,12 @@ check_install() {
 
 DESTDIR="$work/root" "$cmake_command" --install "$build" --prefix /usr >/dev/null
 check_install "$work/root/usr" calendar fixedcal
+if [ "$sanitized" = no ]; then
+  for program in calendar fixedcal; do
+    needed=$(readelf -d "$work/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)
+    [[ "$needed" == libc.so.* ]] || { echo "$program needs: $needed"; exit 1; }
+  done
+fi
 
 # Without profiling, whose start file would supply the stack protector's
 # run-time call whether or not calendar's own code has any.
