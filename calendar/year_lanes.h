@@ -125,14 +125,14 @@ template <std::size_t row_lanes, std::size_t rows>
 // first..last (none when last is less than first); returns their days.
 // Always inlined, so that it is compiled for its caller's instructions.
 template <std::size_t row_lanes, std::size_t rows>
-[[gnu::always_inline]] NOT_PROFILED inline std::int64_t days(std::int32_t first,
-                                                              std::int32_t last)
+[[gnu::always_inline]] NOT_PROFILED inline std::int64_t days(std::int32_t first, std::int32_t last)
 {
     static_assert(row_lanes % lane_period == 0 && row_lanes <= widest_row,
                   "a row's lanes repeat the remainders mod 16, and the table has 64 lanes");
     constexpr std::size_t stride = row_lanes * rows;
     constexpr auto step = static_cast<std::uint8_t>(stride % remainder_base);
-    constexpr auto wrapped_step = static_cast<std::uint8_t>(stride % remainder_base - remainder_base);
+    constexpr auto wrapped_step =
+        static_cast<std::uint8_t>(stride % remainder_base - remainder_base);
     using row = std::array<std::uint8_t, row_lanes>;
     using all_rows = std::array<row, rows>;
 

@@ -237,14 +237,10 @@ TEST(CalendarSession, AQueryAcrossTheReadersRefill)
 {
     constexpr std::size_t read_size = std::size_t{1} << 16;
     const std::string queries[] = {
-        "2018 7\n",
-        "-2018 -7\n",
-        "+2018 \t \r\n 10\n",
-        "abc 2016 10\n2016 10\n",
-        "2018 x\n2015 2\n",
-        "99999999999 1\n2024 2\n",
-        "0 5\n2016 10\n",
-        "-0\n12\n2016 10\n",
+        "2018 7\n",           "-2018 -7\n",
+        "+2018 \t \r\n 10\n", "abc 2016 10\n2016 10\n",
+        "2018 x\n2015 2\n",   "99999999999 1\n2024 2\n",
+        "0 5\n2016 10\n",     "-0\n12\n2016 10\n",
     };
     for (const std::string& query : queries) {
         for (std::size_t before = 0; before <= query.size(); ++before) {
@@ -255,8 +251,8 @@ TEST(CalendarSession, AQueryAcrossTheReadersRefill)
                 filler[i] = '\n';
             }
             const std::string input = filler + query + "0 0\n";
-            SCOPED_TRACE(testing::PrintToString(query) + " split after " +
-                         std::to_string(before) + " bytes");
+            SCOPED_TRACE(testing::PrintToString(query) + " split after " + std::to_string(before) +
+                         " bytes");
             const program_run run = run_calendar(input);
             ASSERT_FALSE(run.timed_out);
             const session_outcome& expected = expected_session(input, false);

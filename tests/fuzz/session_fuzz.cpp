@@ -93,23 +93,23 @@ const memory_wait* unflushed_wait(const session_outcome& expected)
         ++first;
     }
     const std::size_t from = first > shown_before ? first - shown_before : 0;
-    std::fprintf(stderr,
-                 "calendar's session differs from the model\n"
-                 "input (%s): \"%s\"\nreads: \"%s\"\n"
-                 "exit status %d, expected %d\n"
-                 "output: %zu bytes, expected %zu; the first difference at byte %zu\n"
-                 "output from byte %zu:   \"%s\"\nexpected from byte %zu: \"%s\"\n"
-                 "standard error: \"%s\"\nexpected:       \"%s\"\n",
-                 input.ends_in_error ? "then a read error" : "then its end",
-                 escaped(input.bytes).c_str(), escaped(input.reads).c_str(), status,
-                 expected.exit_status, got.size(), expected.output.size(), first, from,
-                 escaped(std::string_view(got).substr(std::min(from, got.size()), shown_bytes))
-                     .c_str(),
-                 from,
-                 escaped(std::string_view(expected.output)
-                             .substr(std::min(from, expected.output.size()), shown_bytes))
-                     .c_str(),
-                 escaped(errors).c_str(), escaped(expected_errors).c_str());
+    std::fprintf(
+        stderr,
+        "calendar's session differs from the model\n"
+        "input (%s): \"%s\"\nreads: \"%s\"\n"
+        "exit status %d, expected %d\n"
+        "output: %zu bytes, expected %zu; the first difference at byte %zu\n"
+        "output from byte %zu:   \"%s\"\nexpected from byte %zu: \"%s\"\n"
+        "standard error: \"%s\"\nexpected:       \"%s\"\n",
+        input.ends_in_error ? "then a read error" : "then its end", escaped(input.bytes).c_str(),
+        escaped(input.reads).c_str(), status, expected.exit_status, got.size(),
+        expected.output.size(), first, from,
+        escaped(std::string_view(got).substr(std::min(from, got.size()), shown_bytes)).c_str(),
+        from,
+        escaped(std::string_view(expected.output)
+                    .substr(std::min(from, expected.output.size()), shown_bytes))
+            .c_str(),
+        escaped(errors).c_str(), escaped(expected_errors).c_str());
     if (const memory_wait* wait = unflushed_wait(expected)) {
         std::fprintf(stderr,
                      "before a read that would wait, after %zu bytes of input: %zu bytes sent, "

@@ -53,8 +53,8 @@ const std::string& answer(std::int64_t year, std::int64_t month)
 {
     constexpr std::size_t most_remembered = std::size_t{1} << 16;
     static std::unordered_map<std::uint64_t, std::string> remembered;
-    const std::uint64_t key = static_cast<std::uint64_t>(year) << 32 |
-                              static_cast<std::uint32_t>(month);
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(year) << 32 | static_cast<std::uint32_t>(month);
     if (const auto known = remembered.find(key); known != remembered.end()) {
         return known->second;
     }

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
         {"short lengths", [](const auto& l, std::int64_t) { return check_short_lengths(l); }},
         {"counter edges", [](const auto& l, std::int64_t) { return check_counter_edges(l); }},
         {"long ranges", [](const auto& l, std::int64_t s) { return check_long_ranges(l, s == 1); }},
-        {"aligned chunks", [](const auto&, std::int64_t s) {
+        {"aligned chunks",
+         [](const auto&, std::int64_t s) {
              return check_aligned_chunks(year_loops_here(false), s);
          }},
     };
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         const std::string wrong = c.run(loops, stride);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%s: %s (%.1f s)\n", c.name, wrong.empty() ? "ok" : wrong.c_str(), took.count());
+        std::printf("%s: %s (%.1f s)\n", c.name, wrong.empty() ? "ok" : wrong.c_str(),
+                    took.count());
         std::fflush(stdout);
         if (!wrong.empty()) {
             return 1;
