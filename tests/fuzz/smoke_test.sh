@@ -6,7 +6,7 @@
 # Usage: smoke_test.sh <calendar_fuzz> <corpus folder>
 set -euo pipefail
 fuzz=$1 corpus=$2
-runs=${CALENDAR_FUZZ_SMOKE_RUNS:-300000}
+runs=${CALENDAR_FUZZ_SMOKE_RUNS:-2000000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/new"
