@@ -2,6 +2,7 @@
 // the error codes that real Windows gives and wine does not: a program
 // that needs no test library, run under wine by the Windows test.
 // Prints each code's decision; exits 1 when one is not as expected.
+#include <cstddef>
 #include <cstdio>
 
 #include "stream_windows.h"
@@ -18,7 +19,33 @@ const char* name_of(failed_write decision)
     return decision == failed_write::reader_gone ? "reader gone" : "failure";
 }
 
+// An error code and the decision it must bring.
+template <class Decision>
+struct expectation {
+    DWORD code;
+    const char* name;
+    Decision expected;
+};
+
 #define CODE(name) name, #name
+
+// Prints each code's decision as what (a read or a write) takes it;
+// returns how many are not as expected.
+template <class Decision, std::size_t count>
+int wrong_decisions(const char* what, Decision (*decide)(DWORD),
+                    const expectation<Decision> (&expectations)[count])
+{
+    int wrong = 0;
+    for (const expectation<Decision>& e : expectations) {
+        const Decision decision = decide(e.code);
+        std::printf("%s, %s: %s\n", what, e.name, name_of(decision));
+        if (decision != e.expected) {
+            std::printf("  expected: %s\n", name_of(e.expected));
+            ++wrong;
+        }
+    }
+    return wrong;
+}
 
 }  // namespace
 
@@ -26,11 +53,7 @@ int main()
 {
     // A pipe's writer gone is the end of the input (as on POSIX systems);
     // anything else that fails a read is an error.
-    const struct {
-        DWORD code;
-        const char* name;
-        failed_read expected;
-    } reads[] = {
+    const expectation<failed_read> reads[] = {
         {CODE(ERROR_BROKEN_PIPE), failed_read::end_of_input},
         {CODE(ERROR_NO_DATA), failed_read::failure},
         {CODE(ERROR_PIPE_NOT_CONNECTED), failed_read::failure},
@@ -42,11 +65,7 @@ int main()
     };
     // A reader gone away, in the ways a pipe says it, ends the program
     // silently; anything else that fails a write is an error.
-    const struct {
-        DWORD code;
-        const char* name;
-        failed_write expected;
-    } writes[] = {
+    const expectation<failed_write> writes[] = {
         {CODE(ERROR_BROKEN_PIPE), failed_write::reader_gone},
         {CODE(ERROR_NO_DATA), failed_write::reader_gone},
         {CODE(ERROR_PIPE_NOT_CONNECTED), failed_write::reader_gone},
@@ -57,22 +76,7 @@ int main()
         {CODE(ERROR_WRITE_FAULT), failed_write::failure},
         {CODE(ERROR_BAD_PIPE), failed_write::failure},
     };
-    int wrong = 0;
-    for (const auto& read : reads) {
-        const failed_read decision = after_failed_read(read.code);
-        std::printf("read, %s: %s\n", read.name, name_of(decision));
-        if (decision != read.expected) {
-            std::printf("  expected: %s\n", name_of(read.expected));
-            ++wrong;
-        }
-    }
-    for (const auto& write : writes) {
-        const failed_write decision = after_failed_write(write.code);
-        std::printf("write, %s: %s\n", write.name, name_of(decision));
-        if (decision != write.expected) {
-            std::printf("  expected: %s\n", name_of(write.expected));
-            ++wrong;
-        }
-    }
+    const int wrong = wrong_decisions("read", after_failed_read, reads) +
+                      wrong_decisions("write", after_failed_write, writes);
     return wrong == 0 ? 0 : 1;
 }
