@@ -87,11 +87,10 @@ const memory_wait* unflushed_wait(const session_outcome& expected)
                                     const std::string& expected_errors)
 {
     const std::string& got = memory_output();
-    std::size_t first = 0;
-    while (first < got.size() && first < expected.output.size() &&
-           got[first] == expected.output[first]) {
-        ++first;
-    }
+    const auto first = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.end(), expected.output.begin(), expected.output.end())
+            .first -
+        got.begin());
     const std::size_t from = first > shown_before ? first - shown_before : 0;
     std::fprintf(
         stderr,
