@@ -14,7 +14,7 @@ namespace {
 // the 32-bit range, k * 25 with |k| <= reach, onto k itself; adding reach
 // turns them into 0 .. 2 * reach, which no other year reaches. One multiply
 // and one compare, which vectorize, where year % 25 takes a division.
-[[gnu::no_instrument_function]] constexpr bool divisible_by_25(std::int32_t year)
+NOT_PROFILED constexpr bool divisible_by_25(std::int32_t year)
 {
     constexpr std::uint32_t inverse_of_25 = 0xc28f5c29;  // 25 * this == 1 (mod 2^32)
     constexpr std::uint32_t reach = 85899345;            // (2^31 - 1) / 25

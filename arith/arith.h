@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "not_profiled.h"
+
 inline constexpr std::int32_t months_per_year = 12;
 inline constexpr std::int32_t days_per_week = 7;
 inline constexpr std::int32_t days_in_common_year = 365;
@@ -16,13 +18,9 @@ inline constexpr std::int32_t february = 2;
 extern const std::array<std::int32_t, months_per_year> mdays;
 
 // Any year, negative ones included (the rule works on the signed value);
-// returns 1 for a leap year, else 0. It carries no profiling hook, which
-// would cost more than its body: the plain year loop (the reference, which
-// calendar runs when built with CALENDAR_PLAIN_YEAR_LOOP) calls it once a
-// year, and under link-time optimization a hook would be inlined with it.
-[[gnu::no_instrument_function]] std::int32_t leap_check(std::int32_t year);
+// returns 1 for a leap year, else 0.
+NOT_PROFILED std::int32_t leap_check(std::int32_t year);
 
 // Any year and a month in 1..12 (the caller keeps to that range);
-// returns the month's length in that year, 28..31. No profiling hook
-// either: a day count calls it once per month.
-[[gnu::no_instrument_function]] std::int32_t get_days(std::int32_t year, std::int32_t month);
+// returns the month's length in that year, 28..31.
+NOT_PROFILED std::int32_t get_days(std::int32_t year, std::int32_t month);
