@@ -12,21 +12,7 @@
 #include "not_profiled.h"
 #include "output.h"
 
-namespace {
-
-// Any year and month; returns the month's length, or 0 for a month outside
-// 1..12, which has no days to show.
-NOT_PROFILED std::int32_t month_length(std::int32_t year, std::int32_t month)
-{
-    if (month < 1 || month > months_per_year) {
-        return 0;
-    }
-    return get_days(year, month);
-}
-
-// Any year and month; lays that month's heading and grid, and the prompt
-// for the next query, into the output in one piece. Never inlined, so that
-// a profile shows the queries.
+// Never inlined, so that a profile shows the queries.
 [[gnu::noinline]] void answer(std::int32_t year, std::int32_t month)
 {
     char* out = reserve_output(answer_capacity);
@@ -35,6 +21,8 @@ NOT_PROFILED std::int32_t month_length(std::int32_t year, std::int32_t month)
     out = lay_out_grid(offset, month_length(year, month), out);
     end_output_at(std::copy(prompt.begin(), prompt.end(), out));
 }
+
+namespace {
 
 // Flushes what is left and returns the exit status: 1 when a read error
 // ended the input (reported after the output, which ends as at the end of
