@@ -23,10 +23,12 @@
 
 namespace {
 
-constexpr std::int64_t lanes = year_lanes::widest_row;
-// Vectors tested per turn: independent chains of work that the processor
-// overlaps.
-constexpr std::int64_t vectors_per_turn = 4;
+// A vector's byte lanes, and the vectors tested per turn: independent
+// chains of work that the processor overlaps.
+constexpr auto lanes = static_cast<std::int64_t>(avx512bw_shape.row_lanes);
+constexpr auto vectors_per_turn = static_cast<std::int64_t>(avx512bw_shape.rows);
+static_assert(lanes == sizeof(__m512i) && lanes <= year_lanes::widest_row,
+              "a row is one AVX-512 vector of bytes, its remainders from the table");
 constexpr std::int64_t stride = lanes * vectors_per_turn;
 constexpr auto step = static_cast<char>(stride % year_lanes::remainder_base);
 constexpr auto wrapped_step =
@@ -42,19 +44,19 @@ alignas(lanes) constexpr auto lane_numbers = [] {
 }();
 
 // The remainders mod 25 of the years from year on, one to a lane.
-[[gnu::target("avx512f,avx512bw")]] NOT_PROFILED __m512i remainders_from(std::int64_t year)
+[[gnu::target(YEAR_LOOP_AVX512BW_TARGET)]] NOT_PROFILED __m512i remainders_from(std::int64_t year)
 {
     return _mm512_load_si512(year_lanes::remainder_rows[year_lanes::mod_25(year)].data());
 }
 
-[[gnu::target("popcnt")]] NOT_PROFILED std::int64_t count_of(__mmask64 marked)
+[[gnu::target(YEAR_LOOP_AVX512BW_TARGET)]] NOT_PROFILED std::int64_t count_of(__mmask64 marked)
 {
     return static_cast<std::int64_t>(_mm_popcnt_u64(marked));
 }
 
 }  // namespace
 
-[[gnu::target("avx512f,avx512bw,popcnt")]] std::int64_t whole_years_days_avx512bw(
+[[gnu::target(YEAR_LOOP_AVX512BW_TARGET)]] std::int64_t whole_years_days_avx512bw(
     std::int32_t first, std::int32_t last)
 {
     if (last < first) {

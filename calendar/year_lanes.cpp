@@ -9,21 +9,15 @@
 
 #include "year_loop.h"
 
-// Any processor: 16-byte rows, as wide as the narrowest vectors (NEON,
-// SSE2, AltiVec), and plain byte arithmetic where there are none.
 std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last)
 {
-    return year_lanes::days<16, 4>(first, last);
+    return year_lanes::days<lanes_shape>(first, last);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("sse2")]] std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last)
+[[gnu::target(YEAR_LOOP_AVX2_TARGET)]] std::int64_t whole_years_days_avx2(std::int32_t first,
+                                                                          std::int32_t last)
 {
-    return year_lanes::days<16, 4>(first, last);
-}
-
-[[gnu::target("avx2")]] std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last)
-{
-    return year_lanes::days<32, 4>(first, last);
+    return year_lanes::days<avx2_shape>(first, last);
 }
 #endif

@@ -2,7 +2,8 @@
 // many years at once, one year to a byte lane, in plain C++ that the
 // compiler turns into whatever vectors the entry point that inlines it is
 // compiled for (see year_lanes.cpp), and into plain byte arithmetic where
-// there are none, with the same answers.
+// there are none, with the same answers. A version's shape
+// (year_loop_shape) gives its rows' width and the rows of a turn.
 //
 // How a lane tests its year. A year divisible by 4 is a leap year unless
 // it is a multiple of 100 and not of 400. Among multiples of 4, the
@@ -37,6 +38,7 @@
 
 #include "arith.h"
 #include "not_profiled.h"
+#include "year_loop.h"
 
 namespace year_lanes {
 
@@ -120,13 +122,15 @@ template <std::size_t row_lanes, std::size_t rows>
     return sum;
 }
 
-// row_lanes: a row's lanes (16, 32 or 64); rows: the rows of a turn,
-// independent chains of work that the processor overlaps. Any years
-// first..last (none when last is less than first); returns their days.
-// Always inlined, so that it is compiled for its caller's instructions.
-template <std::size_t row_lanes, std::size_t rows>
+// shape: a row's lanes (16, 32 or 64) and the rows of a turn, independent
+// chains of work that the processor overlaps. Any years first..last (none
+// when last is less than first); returns their days. Always inlined, so
+// that it is compiled for its caller's instructions.
+template <year_loop_shape shape>
 [[gnu::always_inline]] NOT_PROFILED inline std::int64_t days(std::int32_t first, std::int32_t last)
 {
+    constexpr std::size_t row_lanes = shape.row_lanes;
+    constexpr std::size_t rows = shape.rows;
     static_assert(row_lanes % lane_period == 0 && row_lanes <= widest_row,
                   "a row's lanes repeat the remainders mod 16, and the table has 64 lanes");
     constexpr std::size_t stride = row_lanes * rows;

@@ -1,15 +1,81 @@
 // calendar's year loop: the days of a range of whole years, each year tested
 // by the leap-year rule and counted as 366 or 365 days. It comes in several
 // versions, listed once in year_loop_versions below: calendar runs the
-// widest that the processor allows, and the tests and the benchmark walk
+// first that the processor allows, and the tests and the benchmark walk
 // the same list. Each version is a function of its own, so that a profile
 // names the one that ran.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "day_count.h"
 #include "not_profiled.h"
+
+// The processor features that a version may need, each named as a target
+// attribute and __builtin_cpu_supports name it, with the one that the
+// compiler takes it to imply (and may use where it is named). A feature's
+// bit in a cpu_features set is its place in this list.
+#define CALENDAR_CPU_FEATURES(X) \
+    X(avx, "")                   \
+    X(avx2, "avx")               \
+    X(avx512f, "avx2")           \
+    X(avx512bw, "avx512f")       \
+    X(popcnt, "")
+
+using cpu_features = std::uint32_t;
+
+struct cpu_feature {
+    std::string_view name;
+    std::string_view implies;
+};
+
+#define CALENDAR_CPU_FEATURE_ROW(name, implied) cpu_feature{#name, implied},
+inline constexpr std::array known_cpu_features = {CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_ROW)};
+#undef CALENDAR_CPU_FEATURE_ROW
+
+// names: features separated by commas, as a target attribute lists them;
+// returns their bits and those of the features they imply. A name not in
+// the list stops the compilation where the set is worked out at compile
+// time (as every version's is below).
+constexpr cpu_features features_of(std::string_view names)
+{
+    cpu_features set = 0;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
+        std::size_t bit = 0;
+        while (bit < known_cpu_features.size() && known_cpu_features[bit].name != name) {
+            ++bit;
+        }
+        if (bit == known_cpu_features.size()) {
+            throw "a feature that CALENDAR_CPU_FEATURES does not list";
+        }
+        set |= cpu_features{1} << bit | features_of(known_cpu_features[bit].implies);
+    }
+    return set;
+}
+
+// The features of this processor, from the bits that the compiler's
+// run-time support reads at start-up (which also checks that the
+// operating system saves the vector registers); none off x86-64.
+NOT_PROFILED inline cpu_features this_processor()
+{
+    cpu_features have = 0;
+#if defined(__x86_64__)
+    // __builtin_cpu_supports takes only a literal name: one call a feature.
+#define CALENDAR_CPU_FEATURE_READ(name, implied) __builtin_cpu_supports(#name) != 0,
+    const bool present[] = {CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_READ)};
+#undef CALENDAR_CPU_FEATURE_READ
+    for (std::size_t bit = 0; bit < known_cpu_features.size(); ++bit) {
+        have |= present[bit] ? cpu_features{1} << bit : 0;
+    }
+#endif
+    return have;
+}
 
 // Each function below takes any 32-bit years first..last (none when last is
 // less than first) and returns the days of those years: 366 for each year
@@ -26,115 +92,79 @@
 #define YEAR_LOOP [[gnu::noinline]]
 #endif
 
-using year_loop = std::int64_t (*)(std::int32_t first, std::int32_t last);
+// How a version lays out its years: rows of row_lanes byte lanes (a
+// vector's width), one year to a lane, and rows of them a turn.
+struct year_loop_shape {
+    std::size_t row_lanes;
+    std::size_t rows;
+};
 
-// The plain loop, calling leap_check once per year: the reference
-// (year_plain.cpp).
-YEAR_LOOP std::int64_t whole_years_days_plain(std::int32_t first, std::int32_t last);
-// The lanes body (year_lanes.h) in 16-byte rows, 64 years a turn, in plain
-// C++ that the compiler vectorizes for the target; any processor.
+// The lanes body (year_lanes.h) in plain C++ that the compiler vectorizes
+// for the target; any processor. Rows as wide as the narrowest vectors
+// (SSE2, NEON, AltiVec), four a turn.
+inline constexpr year_loop_shape lanes_shape{16, 4};
 YEAR_LOOP std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last);
 
 #if defined(__x86_64__)
-// 256 years a turn, in intrinsics (year_kernels.cpp); needs AVX-512F,
-// AVX-512BW and POPCNT.
+// In intrinsics (year_kernels.cpp): AVX-512 vectors, four a turn, whose
+// compares give masks that POPCNT counts.
+#define YEAR_LOOP_AVX512BW_TARGET "avx512f,avx512bw,popcnt"
+inline constexpr year_loop_shape avx512bw_shape{64, 4};
 YEAR_LOOP std::int64_t whole_years_days_avx512bw(std::int32_t first, std::int32_t last);
-// The lanes body in 32-byte rows, 128 years a turn; needs AVX2.
+
+// The lanes body in AVX2 vectors, four a turn.
+#define YEAR_LOOP_AVX2_TARGET "avx2"
+inline constexpr year_loop_shape avx2_shape{32, 4};
 YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last);
-// The lanes body in 16-byte rows, 64 years a turn; any x86-64 processor
-// (SSE2).
-YEAR_LOOP std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last);
 #endif
 
-// The processor features that a version may need, one bit each. SSE2 has
-// none: every x86-64 processor has it.
-using cpu_features = std::uint32_t;
-inline constexpr cpu_features cpu_avx = 1U << 0;
-inline constexpr cpu_features cpu_avx2 = 1U << 1;
-inline constexpr cpu_features cpu_avx512f = 1U << 2;
-inline constexpr cpu_features cpu_avx512bw = 1U << 3;
-inline constexpr cpu_features cpu_popcnt = 1U << 4;
+// The plain loop, calling leap_check once per year (year_plain.cpp).
+YEAR_LOOP std::int64_t whole_years_days_plain(std::int32_t first, std::int32_t last);
 
 struct year_loop_version {
     const char* name;  // after "whole_years_days_": the name a profile shows
     year_loop days;
     // Every feature whose instructions the version's code may hold.
     cpu_features needs;
+    // Its rows and lanes; none for the plain loop.
+    year_loop_shape shape;
+
     // The years that one turn of its byte counters covers (a counter
     // gains at most one a turn); 0 for the plain loop, which has none.
-    std::int64_t years_per_turn;
-    // Whether calendar may choose it; the others are yardsticks that only
-    // the tests and the benchmark run.
-    bool in_calendar;
+    constexpr std::int64_t years_per_turn() const
+    {
+        return static_cast<std::int64_t>(shape.row_lanes * shape.rows);
+    }
 };
 
-// Defined, calendar runs the plain loop instead of choosing (a reference
-// build, as the benchmark's out-of-line yardstick is).
-#if defined(CALENDAR_PLAIN_YEAR_LOOP)
-inline constexpr bool calendar_runs_plain_loop = true;
-#else
-inline constexpr bool calendar_runs_plain_loop = false;
-#endif
-
-// Every version of this build, widest first: calendar runs the first of
-// its own that the processor allows.
+// Every version of this build, widest first.
 inline constexpr std::array year_loop_versions = {
 #if defined(__x86_64__)
-    // AVX-512F implies AVX2 and AVX to the compiler, which may use them.
-    year_loop_version{"avx512bw", whole_years_days_avx512bw,
-                      cpu_avx512f | cpu_avx512bw | cpu_popcnt | cpu_avx2 | cpu_avx, 256,
-                      !calendar_runs_plain_loop},
-    year_loop_version{"avx2", whole_years_days_avx2, cpu_avx2 | cpu_avx, 128,
-                      !calendar_runs_plain_loop},
-    year_loop_version{"sse2", whole_years_days_sse2, 0, 64, !calendar_runs_plain_loop},
-    // The lanes body for any processor: on x86-64 the versions above cover
-    // every processor, and it runs in the tests and the benchmark alone.
-    year_loop_version{"lanes", whole_years_days_lanes, 0, 64, false},
-#else
-    year_loop_version{"lanes", whole_years_days_lanes, 0, 64, !calendar_runs_plain_loop},
+    year_loop_version{"avx512bw", whole_years_days_avx512bw, features_of(YEAR_LOOP_AVX512BW_TARGET),
+                      avx512bw_shape},
+    year_loop_version{"avx2", whole_years_days_avx2, features_of(YEAR_LOOP_AVX2_TARGET),
+                      avx2_shape},
 #endif
-    year_loop_version{"plain", whole_years_days_plain, 0, 0, calendar_runs_plain_loop},
+    year_loop_version{"lanes", whole_years_days_lanes, 0, lanes_shape},
+    year_loop_version{"plain", whole_years_days_plain, 0, {}},
 };
 
-// have: a processor's features; returns the first of calendar's versions
-// that needs no other. The last of them needs none.
+// have: a processor's features; returns the first version that needs no
+// other.
 NOT_PROFILED constexpr const year_loop_version& choose_year_loop(cpu_features have)
 {
-    const year_loop_version* last = nullptr;
     for (const year_loop_version& version : year_loop_versions) {
-        if (version.in_calendar) {
-            if ((version.needs & ~have) == 0) {
-                return version;
-            }
-            last = &version;
+        if ((version.needs & ~have) == 0) {
+            return version;
         }
     }
-    return *last;
+    return year_loop_versions.back();
 }
 
-// The features of this processor, from the bits that the compiler's
-// run-time support reads at start-up (which also checks that the
-// operating system saves the vector registers); none off x86-64.
-NOT_PROFILED inline cpu_features this_processor()
-{
-    cpu_features have = 0;
-#if defined(__x86_64__)
-    const struct {
-        bool present;
-        cpu_features bit;
-    } features[] = {
-        {__builtin_cpu_supports("avx") != 0, cpu_avx},
-        {__builtin_cpu_supports("avx2") != 0, cpu_avx2},
-        {__builtin_cpu_supports("avx512f") != 0, cpu_avx512f},
-        {__builtin_cpu_supports("avx512bw") != 0, cpu_avx512bw},
-        {__builtin_cpu_supports("popcnt") != 0, cpu_popcnt},
-    };
-    for (const auto& feature : features) {
-        have |= feature.present ? feature.bit : 0;
-    }
-#endif
-    return have;
-}
+// The lanes loop needs nothing, so calendar never runs the plain loop
+// after it: that is the reference that the tests and the benchmark measure
+// the others against.
+static_assert(choose_year_loop(0).days == whole_years_days_lanes);
 
 // Whether this processor runs the version.
 NOT_PROFILED inline bool runs_here(const year_loop_version& version)
