@@ -6,7 +6,6 @@
 
 #include <cstdio>  // EOF
 
-#include "decimal.h"
 #include "not_profiled.h"
 #include "output.h"
 #include "stream.h"
@@ -102,7 +101,7 @@ read_status read_int(std::int32_t& value)
     // Read every digit even past the limit, so the whole number is consumed.
     for (; is_digit(c); c = next_byte()) {
         if (magnitude <= limit) {
-            magnitude = magnitude * std::int64_t{decimal_base} + (c - '0');
+            magnitude = magnitude * 10 + (c - '0');
         }
     }
     if (magnitude > limit) {

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "arith.h"
-#include "decimal.h"
 #include "not_profiled.h"
 
 namespace {
@@ -69,9 +68,9 @@ constexpr std::array<grid_rows, days_per_week> rows_by_offset = [] {
             at += cell_width;
             if (cell >= offset) {  // a day's number, right-aligned in its cell
                 const std::size_t day = cell - offset + 1;
-                rows[at - 1] = static_cast<char>('0' + day % decimal_base);
-                if (day >= decimal_base) {
-                    rows[at - 2] = static_cast<char>('0' + day / decimal_base);
+                rows[at - 1] = static_cast<char>('0' + day % 10);
+                if (day >= 10) {
+                    rows[at - 2] = static_cast<char>('0' + day / 10);
                 }
             }
         }
@@ -94,8 +93,8 @@ NOT_PROFILED char* lay_out_number(std::int32_t value, std::size_t width, char* o
     std::uint32_t magnitude =
         value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
-        *--first = static_cast<char>('0' + magnitude % decimal_base);
-        magnitude /= decimal_base;
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) {
         *--first = '-';

@@ -5,6 +5,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "not_profiled.h"
@@ -58,6 +59,14 @@ NOT_PROFILED void flush_output()
     if (output_used > 0) {
         send_buffer();
     }
+}
+
+NOT_PROFILED void report_failure(const char* what, stream_error error)
+{
+    char room[error_text_room];
+    char line[error_text_room + 64];
+    std::snprintf(line, sizeof line, "calendar: %s: %s\n", what, error_text(error, room));
+    write_error_line(line);
 }
 
 NOT_PROFILED void reset_output()

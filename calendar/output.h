@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "stream.h"
+
 // The most that one reservation may take: a Linux pipe's worth, so a full
 // buffer goes out in one write to a pipe.
 inline constexpr std::size_t output_buffer_size = std::size_t{1} << 16;
@@ -25,6 +27,11 @@ void write_bytes(std::string_view bytes);
 
 // Sends everything written so far on its way; a failure ends the program.
 void flush_output();
+
+// Writes a failure's message on standard error, on a line of its own:
+// "calendar: ", what failed ("read error", "write error"), ": ", and the
+// system's words for error (not 0).
+void report_failure(const char* what, stream_error error);
 
 // Drops what is buffered, unsent, as at the program's start: for the tests
 // and the fuzzer, which run many sessions in one process.

@@ -1,6 +1,6 @@
-// calendar's standard input and output as the operating system offers
-// them: the few calls under the reader (input.cpp) and the output buffer
-// (output.cpp) that differ by platform. This is where the platform ends:
+// calendar's standard streams as the operating system offers them: the few
+// calls under the reader (input.cpp) and the output buffer (output.cpp)
+// that differ by platform. This is where the platform ends:
 // stream_posix.cpp implements them for Linux, macOS and the other POSIX
 // systems, stream_windows.cpp for Windows, and CMake builds the one for
 // the target.
@@ -25,10 +25,20 @@ std::size_t read_input(char* buffer, std::size_t size, stream_error& error);
 // Writes every one of size bytes to standard output, waiting while it
 // cannot take more; returns 0, or the reason it failed. A reader that has
 // gone away (a closed pipe) ends the program silently, without returning,
-// as SIGPIPE does on POSIX systems.
+// where the system's default says so: on POSIX systems SIGPIPE does,
+// unless the program was started with SIGPIPE ignored, when the write
+// fails (EPIPE) like any other; on Windows these streams end it with the
+// status that a POSIX shell reports for SIGPIPE.
 stream_error write_output(const char* bytes, std::size_t size);
 
-// Writes a failure's message on standard error, on a line of its own:
-// "calendar: ", what failed ("read error", "write error"), ": ", and the
-// system's words for error (not 0).
-void report_failure(const char* what, stream_error error);
+// Room for a failure's words: the systems' longest are some 200 bytes.
+inline constexpr std::size_t error_text_room = 256;
+
+// error: a failure (not 0); returns the system's words for it, without a
+// line end, written into room (error_text_room bytes) where the system
+// keeps none of its own.
+const char* error_text(stream_error error, char* room);
+
+// Writes line, which ends in a newline, on standard error, as the
+// platform's text streams write a line.
+void write_error_line(const char* line);

@@ -74,7 +74,12 @@ NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
     return 0;
 }
 
-NOT_PROFILED void report_failure(const char* what, stream_error error)
+NOT_PROFILED const char* error_text(stream_error error, char*)
 {
-    std::fprintf(stderr, "calendar: %s: %s\n", what, std::strerror(static_cast<int>(error)));
+    return std::strerror(static_cast<int>(error));
+}
+
+NOT_PROFILED void write_error_line(const char* line)
+{
+    std::fputs(line, stderr);
 }
