@@ -91,7 +91,7 @@ NOT_PROFILED stream_error write_all(const char* bytes, std::size_t size)
 {
     while (size > 0) {
         DWORD sent = 0;
-        if (!::WriteFile(output_handle(), bytes, static_cast<DWORD>(size), &sent, nullptr)) {
+        if (!write_standard_output(bytes, static_cast<DWORD>(size), sent)) {
             const DWORD error = ::GetLastError();
             if (after_failed_write(error) == failed_write::reader_gone) {
                 restore_code_page();
@@ -132,7 +132,7 @@ NOT_PROFILED std::size_t read_input(char* buffer, std::size_t size, stream_error
         return 0;
     }
     DWORD got = 0;
-    if (!::ReadFile(input_handle(), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    if (!read_standard_input(buffer, static_cast<DWORD>(size), got)) {
         const DWORD failure = ::GetLastError();
         error = after_failed_read(failure) == failed_read::end_of_input ? 0 : failure;
         return 0;
@@ -168,21 +168,26 @@ NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
     return 0;
 }
 
-NOT_PROFILED void report_failure(const char* what, stream_error error)
+NOT_PROFILED const char* error_text(stream_error error, char* room)
 {
-    char text[256];
     const DWORD length =
         ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+                         static_cast<DWORD>(error), 0, room, error_text_room, nullptr);
     if (length == 0) {
-        std::snprintf(text, sizeof text, "error %lu", error);
-    } else {
-        // The system's sentence ends in CR LF: the stream adds its own.
-        std::size_t end = length;
-        while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) {
-            --end;
-        }
-        text[end] = '\0';
+        std::snprintf(room, error_text_room, "error %lu", error);
+        return room;
     }
-    std::fprintf(stderr, "calendar: %s: %s\n", what, text);
+    // The system's sentence ends in CR LF: the line's end comes from the
+    // stream that writes it.
+    std::size_t end = length;
+    while (end > 0 && (room[end - 1] == '\r' || room[end - 1] == '\n')) {
+        --end;
+    }
+    room[end] = '\0';
+    return room;
+}
+
+NOT_PROFILED void write_error_line(const char* line)
+{
+    std::fputs(line, stderr);
 }

@@ -1,7 +1,9 @@
-// What calendar's standard streams on Windows make of a failed read or
-// write, each decided by a small function of its own: real Windows reports
-// some failures with codes that wine never gives, so a check program puts
-// those codes to these functions under wine (tests/windows).
+// calendar's standard streams on Windows: what they make of a failed read
+// or write, each decided by a small function of its own, and the two calls
+// through which they read and write. Real Windows reports some failures
+// with codes that wine never gives: the Windows tests put those codes to
+// the decisions, and link calls that fail with them in place of the real
+// ones, to see what the streams then do.
 #pragma once
 
 #include <windows.h>
@@ -41,3 +43,11 @@ NOT_PROFILED constexpr failed_write after_failed_write(DWORD error)
             return failed_write::failure;
     }
 }
+
+// ReadFile on standard input and WriteFile on standard output
+// (stream_windows_calls.cpp), the only calls of these streams whose
+// failures change what the program does. Each moves up to size bytes and
+// returns whether it succeeded, with the bytes moved in done; where it
+// failed, GetLastError() tells why.
+BOOL read_standard_input(void* buffer, DWORD size, DWORD& done);
+BOOL write_standard_output(const void* bytes, DWORD size, DWORD& done);
