@@ -6,6 +6,8 @@
 # root as the compiler.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
+# C for GoogleTest's own project, which the cross build compiles too.
+set(CMAKE_C_COMPILER ${cross_triplet}-gcc)
 
 set(cross_root /usr/${cross_triplet})
 set(CMAKE_FIND_ROOT_PATH ${cross_root})

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "arith.h"
-#include "exhaustive.h"
+#include "stride.h"
 
 namespace chr = std::chrono;
 
@@ -51,7 +51,8 @@ TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
 {
     constexpr std::int64_t first = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t last = std::numeric_limits<std::int32_t>::max();
-    for (std::int64_t y = first; y <= last; y += exhaustive_stride) {
+    const std::int64_t stride = check_stride();
+    for (std::int64_t y = first; y <= last; y += stride) {
         const auto year = static_cast<std::int32_t>(y);
         if (leap_check(year) != three_step_rule(year)) {
             FAIL() << "year " << year << ": leap_check " << leap_check(year) << ", rule "

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "stride.h"
 
 namespace {
 
@@ -130,19 +131,16 @@ std::string expected_year_loop()
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx")) {
         return "whole_years_days_avx2";
     }
-    return "whole_years_days_sse2";
-#else
-    return "whole_years_days_lanes";
 #endif
+    return "whole_years_days_lanes";
 }
 
 // gprof's report on a profile, as the given option asks ("-p" for the flat
-// profile, "-q" for the call graph).
+// profile, "-q" for the call graph): the gprof of the build's target.
 program_run gprof(const char* report, const std::filesystem::path& profile)
 {
-    return run_program(
-        {.argv = {"gprof", "-b", report, calendar_program.string(), profile.string()},
-         .workdir = profile.parent_path()});
+    return run_program({.argv = {GPROF, "-b", report, calendar_program.string(), profile.string()},
+                        .workdir = profile.parent_path()});
 }
 #endif
 
@@ -152,12 +150,14 @@ program_run gprof(const char* report, const std::filesystem::path& profile)
 // the year loop that this processor should run, under its own name, called
 // once per query, with none charged to the start-up code around it; and the
 // call graph shows the loop called from the query, the query from the
-// session, and the session from main, on every compiler.
+// session, and the session from main, on every compiler. Where the checks
+// take a sample (under an emulator), the years are fewer, as the loop is
+// slower.
 TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
 {
 #if CALENDAR_PROFILED
     constexpr int queries = 100;
-    constexpr int first_year = 300000000;
+    const int first_year = checks_everything() ? 300000000 : 1000000;
     std::string input;
     for (int i = 0; i < queries; ++i) {
         input += std::to_string(first_year + i) + " 7\n";
@@ -191,7 +191,7 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     ASSERT_EQ(graph_report.exit_status, 0) << graph_report.errors;
     const std::vector<graph_entry> graph = call_graph(graph_report.output);
     const graph_entry* const loop_entry = find_entry(graph, loop + "(");
-    const graph_entry* const answer_entry = find_entry(graph, "(anonymous namespace)::answer(");
+    const graph_entry* const answer_entry = find_entry(graph, "answer(");
     const graph_entry* const session_entry = find_entry(graph, "run_session(");
     ASSERT_NE(loop_entry, nullptr) << graph_report.output;
     ASSERT_NE(answer_entry, nullptr) << graph_report.output;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "model.h"
 #include "run_program.h"
 #include "session_model.h"
+#include "stride.h"
 
 namespace {
 
@@ -115,8 +117,7 @@ TEST(CalendarSession, InputCases)
          P + M(12345, 3) + P + M(-7, 3) + P + M(-4, 3) + P},
         {"around the 32-bit day count", "5879611 7 5879611 8\n0 0\n",
          P + M(5879611, 7) + P + M(5879611, 8) + P},
-        {"the largest and smallest years", "2147483647 12\n-2147483648 2\n0 0\n",
-         P + M(2147483647, 12) + P + M(-2147483648LL, 2) + P},
+        {"the smallest year", "-2147483648 2\n0 0\n", P + M(-2147483648LL, 2) + P},
         {"the first of year 1", "1 1\n0 0\n", P + M(1, 1) + P},
     };
     for (const auto& c : cases) {
@@ -126,6 +127,20 @@ TEST(CalendarSession, InputCases)
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, c.output);
     }
+}
+
+// The largest year sums 2^31 - 2 whole years: a fiftieth of a second here,
+// minutes under an emulator where the target has no vectors (the year-loop
+// tests check the ranges that end there).
+TEST(CalendarSession, TheLargestYear)
+{
+    if (!checks_everything()) {
+        GTEST_SKIP() << "a sample of the checks is taken here";
+    }
+    const program_run run = run_calendar("2147483647 12\n0 0\n");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, P + M(2147483647, 12) + P);
 }
 
 namespace {
@@ -271,13 +286,37 @@ TEST(CalendarSession, LostOutputIsAFailure)
         SCOPED_TRACE(input);
         const scratch_dir dir;
         const owned_fd full = open_fd("/dev/full", O_WRONLY);
-        const program_run run = run_program({.argv = {calendar_program.string()},
+        const program_run run = run_program({.argv = program_command(calendar_program),
                                              .workdir = dir.path(),
                                              .input = input,
                                              .output_fd = full.get()});
         ASSERT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_status, 1);
         EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
+    }
+}
+
+// A reader that has gone away (a pipe whose read end is closed) ends the
+// run silently, by SIGPIPE, as it ends any program started with SIGPIPE at
+// its default action; a program started with SIGPIPE ignored gets EPIPE
+// from the write instead, and reports it as any failed write.
+TEST(CalendarSession, AClosedPipeEndsTheRun)
+{
+    for (const sigpipe on_sigpipe : {sigpipe::default_action, sigpipe::ignored}) {
+        const bool ignored = on_sigpipe == sigpipe::ignored;
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE at its default action");
+        owned_pipe answers = open_pipe();
+        answers.read_end.close();
+        const scratch_dir dir;
+        const program_run run = run_program({.argv = program_command(calendar_program),
+                                             .workdir = dir.path(),
+                                             .input = "2018 7\n0 0\n",
+                                             .output_fd = answers.write_end.get(),
+                                             .on_sigpipe = on_sigpipe});
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.signal, ignored ? 0 : SIGPIPE);
+        EXPECT_EQ(run.exit_status, ignored ? 1 : -1);
+        EXPECT_EQ(run.errors, ignored ? failure_message("write error", EPIPE) : "");
     }
 }
 
@@ -305,7 +344,7 @@ TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
     });
     const scratch_dir dir;
     const owned_fd full = open_fd("/dev/full", O_WRONLY);
-    const program_run run = run_program({.argv = {calendar_program.string()},
+    const program_run run = run_program({.argv = program_command(calendar_program),
                                          .workdir = dir.path(),
                                          .input_fd = feed.read_end.get(),
                                          .output_fd = full.get(),
@@ -323,8 +362,9 @@ TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
 {
     const scratch_dir dir;
     const owned_fd folder = open_fd("/", O_RDONLY | O_DIRECTORY);
-    const program_run run = run_program(
-        {.argv = {calendar_program.string()}, .workdir = dir.path(), .input_fd = folder.get()});
+    const program_run run = run_program({.argv = program_command(calendar_program),
+                                         .workdir = dir.path(),
+                                         .input_fd = folder.get()});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, P + "\n");
@@ -332,7 +372,7 @@ TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
 
     // With standard output and error on one descriptor (a terminal, or
     // "2>&1"), the message comes after the output it ends.
-    const program_run together = run_program({.argv = {calendar_program.string()},
+    const program_run together = run_program({.argv = program_command(calendar_program),
                                               .workdir = dir.path(),
                                               .input_fd = folder.get(),
                                               .errors_to_output = true});
@@ -358,7 +398,7 @@ TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
         sent = sent && ::write(fd.get(), rest.data(), rest.size()) == std::ssize(rest);
     });
     const scratch_dir dir;
-    const program_run run = run_program({.argv = {calendar_program.string()},
+    const program_run run = run_program({.argv = program_command(calendar_program),
                                          .workdir = dir.path(),
                                          .input_fd = feed.read_end.get()});
     writer.join();
@@ -402,7 +442,7 @@ TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
             }
         });
         const scratch_dir dir;
-        const program_run run = run_program({.argv = {calendar_program.string()},
+        const program_run run = run_program({.argv = program_command(calendar_program),
                                              .workdir = dir.path(),
                                              .input = input + "0 0\n",
                                              .output_fd = answers.write_end.get()});

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds deadline{20};
+constexpr std::chrono::seconds deadline = default_deadline;
 
 // The terminal turns each newline the program writes into CR LF.
 std::string as_on_terminal(const std::string& text)
@@ -48,13 +48,21 @@ public:
         if (how == attached_to::pipes) {
             owned_pipe to_program = open_pipe();
             owned_pipe from_program = open_pipe();
-            pid_ = start_program({CALENDAR_PATH}, dir_.path(), to_program.read_end.get(),
-                                 from_program.write_end.get(), STDERR_FILENO, extra_env);
+            pid_ = start_program(program_command(CALENDAR_PATH), dir_.path(),
+                                 to_program.read_end.get(), from_program.write_end.get(),
+                                 STDERR_FILENO, extra_env);
             input_ = std::move(to_program.write_end);
             output_ = std::move(from_program.read_end);
             return;
         }
+        // Made before the fork, as start_program makes its own.
         const std::string dir = dir_.path().string();
+        const std::vector<std::string> command = program_command(CALENDAR_PATH);
+        std::vector<char*> argv;
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
         int terminal = -1;
         pid_ = ::forkpty(&terminal, nullptr, nullptr, nullptr);
         if (pid_ < 0) {
@@ -62,7 +70,7 @@ public:
         }
         if (pid_ == 0) {
             if (::chdir(dir.c_str()) == 0 && ::signal(SIGPIPE, SIG_DFL) != SIG_ERR) {
-                ::execl(CALENDAR_PATH, CALENDAR_PATH, static_cast<char*>(nullptr));
+                ::execvp(argv[0], argv.data());
             }
             ::_exit(127);
         }

@@ -27,8 +27,8 @@ TEST(FixedcalSession, LostOutputIsAFailure)
 {
     const scratch_dir dir;
     const owned_fd full = open_fd("/dev/full", O_WRONLY);
-    const program_run run =
-        run_program({.argv = {FIXEDCAL_PATH}, .workdir = dir.path(), .output_fd = full.get()});
+    const program_run run = run_program(
+        {.argv = program_command(FIXEDCAL_PATH), .workdir = dir.path(), .output_fd = full.get()});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.errors, std::string("fixedcal: write error: ") + std::strerror(ENOSPC) + "\n");

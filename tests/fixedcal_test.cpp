@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "fixedcal.h"
 #include "model.h"
+#include "stride.h"
 
 namespace {
 
@@ -26,28 +27,37 @@ const std::string names = "  Sun  Mon  Tue  Wed  Thu  Fri  Sat\n";
 
 }  // namespace
 
-TEST(GetWeekday, July2018)
+// The month trace counts February as 28 even in a leap year, while the
+// weekday counts the leap day; months past the year read nothing beyond
+// the table.
+TEST(GetWeekday, WorkedExamples)
 {
-    std::int32_t weekday = -1;
-    const std::string written = capture_stdout([&] { weekday = get_weekday(2018, 7); });
-    EXPECT_EQ(weekday, 0);
-    EXPECT_EQ(written, traces(736694, 736875));
-}
-
-// The month trace counts February as 28 even in a leap year; the result
-// counts the leap day.
-TEST(GetWeekday, March2000LeavesTheLeapDayOutOfTheTrace)
-{
-    std::int32_t weekday = -1;
-    const std::string written = capture_stdout([&] { weekday = get_weekday(2000, 3); });
-    EXPECT_EQ(weekday, 3);
-    EXPECT_EQ(written, traces(730119, 730119 + 59));
+    const struct {
+        const char* what;
+        std::int32_t year, month;
+        std::int32_t weekday;
+        std::int64_t year_sum, month_sum;
+    } cases[] = {
+        {"July 2018", 2018, 7, 0, 736694, 736875},
+        {"March 2000, a leap year", 2000, 3, 3, 730119, 730119 + 59},
+        {"month 1000 of 2018: the whole year, and 1 January 2019 a Tuesday", 2018, 1000, 2, 736694,
+         736694 + 365},
+    };
+    for (const auto& c : cases) {
+        std::int32_t weekday = -1;
+        const std::string written = capture_stdout([&] { weekday = get_weekday(c.year, c.month); });
+        EXPECT_EQ(weekday, c.weekday) << c.what;
+        EXPECT_EQ(written, traces(c.year_sum, c.month_sum)) << c.what;
+    }
 }
 
 TEST(GetWeekday, AgreesWithChronoAndTheClosedFormula)
 {
     constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
-    std::vector<std::int32_t> years = {5879610, 5879611, int32_max};
+    std::vector<std::int32_t> years = {5879610, 5879611};
+    if (checks_everything()) {
+        years.push_back(int32_max);  // 2^31 years a month: seconds natively
+    }
     for (std::int32_t y = 1; y <= 800; ++y) {
         years.push_back(y);
     }
@@ -65,14 +75,6 @@ TEST(GetWeekday, AgreesWithChronoAndTheClosedFormula)
             ASSERT_EQ(written, traces(year_sum, year_sum + common_months)) << y << "-" << m;
         }
     }
-}
-
-TEST(GetWeekday, MonthsPastTheYearReadNothingBeyondTheTable)
-{
-    std::int32_t weekday = -1;
-    const std::string written = capture_stdout([&] { weekday = get_weekday(2018, 1000); });
-    EXPECT_EQ(weekday, expected_weekday(2019, 1));
-    EXPECT_EQ(written, traces(736694, 736694 + 365));
 }
 
 // A row ends right after its seventh cell, so a last day on Saturday leaves

@@ -14,6 +14,7 @@
 #include "arith.h"
 #include "layout.h"
 #include "model.h"
+#include "stride.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(Layout, EmptyGridsAndTheWidestHeadings)
 
 // Numbers are converted by hand, as "%4d" and "%2d" would print them (and
 // other widths): the edges of every width, the 32-bit extremes, and a
-// large random sample.
+// large random sample (a stride-th of it where the checks take a sample).
 TEST(Layout, NumbersAsPrintfPrintsThem)
 {
     constexpr auto min = std::numeric_limits<std::int32_t>::min();
@@ -78,7 +79,7 @@ TEST(Layout, NumbersAsPrintfPrintsThem)
     }
     std::mt19937 random(20180701);
     std::uniform_int_distribution<std::int32_t> any(min, max);
-    for (int i = 0; i < 1000000; ++i) {
+    for (std::int64_t i = 0; i < 1000000; i += check_stride()) {
         values.push_back(any(random));
     }
     for (const std::int32_t value : values) {
@@ -87,7 +88,9 @@ TEST(Layout, NumbersAsPrintfPrintsThem)
             std::snprintf(printed, sizeof printed, "%*d", static_cast<int>(width), value);
             std::array<char, 32> laid{};
             const char* end = lay_out_number(value, width, laid.data());
-            ASSERT_EQ(std::string(laid.data(), static_cast<std::size_t>(end - laid.data())), printed) << value << " in " << width;
+            ASSERT_EQ(std::string(laid.data(), static_cast<std::size_t>(end - laid.data())),
+                      printed)
+                << value << " in " << width;
         }
     }
 }

@@ -1,54 +1,225 @@
-// calendar's year loops against the plain sum of leap_check and the closed
-// formula: the plain loop, the lanes loop and every version that this
-// processor runs (the others run under valgrind and qemu in the year-loop
-// versions test). The checks themselves need no test library, so that the
-// cross builds run them too.
+// calendar's year loops against the plain sum of leap_check, one year at a
+// time, and against the closed formula: every version that this processor
+// runs, and the plain loop; the choice among them, and the processor
+// features it is made from.
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "checks.h"
-#include "exhaustive.h"
+#include "arith.h"
+#include "stride.h"
+#include "year_loop.h"
 
 namespace {
 
-// The loops checked (the plain loop when asked), recorded with the test's
-// result.
-std::vector<named_loop> loops_here(bool with_plain)
+constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+// The plain sum: each year of first..last by leap_check, 366 or 365 days.
+std::int64_t plain_days(std::int64_t first, std::int64_t last)
 {
-    const std::vector<named_loop> loops = year_loops_here(with_plain);
-    testing::Test::RecordProperty("year_loops", names_of(loops));
+    std::int64_t days = 0;
+    for (std::int64_t y = first; y <= last; ++y) {
+        days +=
+            leap_check(static_cast<std::int32_t>(y)) == 1 ? days_in_leap_year : days_in_common_year;
+    }
+    return days;
+}
+
+// The days of the years 1..last, by the closed formula.
+std::int64_t formula_days(std::int64_t last)
+{
+    return days_in_common_year * last + last / 4 - last / 100 + last / 400;
+}
+
+// Every version of the year loop that this build has and this processor
+// runs, and the plain loop where asked (it is some fifty times slower than
+// the others, and the reference that calendar never runs). Recorded with
+// the test's result.
+std::vector<year_loop_version> loops_here(bool with_plain)
+{
+    std::vector<year_loop_version> loops;
+    std::string names;
+    for (const year_loop_version& version : year_loop_versions) {
+        const bool plain = version.years_per_turn() == 0;
+        if (runs_here(version) && (with_plain || !plain)) {
+            loops.push_back(version);
+            names += std::string(names.empty() ? "" : " ") + version.name;
+        }
+    }
+    testing::Test::RecordProperty("year_loops", names);
     return loops;
+}
+
+// What a loop's answer for first..last is wrong against, or "" when it is
+// right.
+std::string disagreement(const year_loop_version& loop, std::int64_t first, std::int64_t last,
+                         std::int64_t expected)
+{
+    const std::int64_t days =
+        loop.days(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
+    if (days == expected) {
+        return "";
+    }
+    return std::string(loop.name) + " " + std::to_string(first) + ".." + std::to_string(last) +
+           ": " + std::to_string(days) + " days, expected " + std::to_string(expected);
+}
+
+// Each loop's answer for each range, against the plain sum; "" when all
+// are right, else the first that is not.
+std::string disagreements(const std::vector<year_loop_version>& loops,
+                          const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges)
+{
+    for (const auto& [first, last] : ranges) {
+        const std::int64_t expected = plain_days(first, last);
+        for (const year_loop_version& loop : loops) {
+            if (std::string wrong = disagreement(loop, first, last, expected); !wrong.empty()) {
+                return wrong;
+            }
+        }
+    }
+    return "";
+}
+
+// A feature's own bit, without those it implies.
+cpu_features feature(std::string_view name)
+{
+    cpu_features found = 0;
+    for (std::size_t bit = 0; bit < known_cpu_features.size(); ++bit) {
+        found |= known_cpu_features[bit].name == name ? cpu_features{1} << bit : 0;
+    }
+    return found;
 }
 
 }  // namespace
 
-// Under the sanitizers, a sample of the chunks and no long ranges. The
-// plain loop is left out: its long ranges alone would take seconds.
+// Every 64-year chunk of the 32-bit years, aligned on a multiple of 64,
+// by itself (every stride-th one, where the checks take a sample); with
+// every chunk, also the ranges from the smallest year up to the end of a
+// chunk now and then, and up to the largest year. The plain loop is left
+// out: its long ranges alone would take seconds.
 TEST(YearLoop, EveryAligned64YearChunkAndTheWholeRange)
 {
-    EXPECT_EQ(check_aligned_chunks(loops_here(false), exhaustive_stride), "");
+    constexpr std::int64_t chunk = 64;
+    constexpr std::int64_t checkpoint = std::int64_t{1} << 24;  // chunks between long ranges
+    const std::vector<year_loop_version> loops = loops_here(false);
+    const std::int64_t stride = check_stride();
+    std::int64_t total = 0;
+    for (std::int64_t k = 0; k < (std::int64_t{1} << 32) / chunk; k += stride) {
+        const std::int64_t first = int32_min + k * chunk;
+        const std::int64_t last = first + chunk - 1;
+        const std::int64_t expected = plain_days(first, last);
+        total += expected;
+        const bool long_range_due = stride == 1 && ((k + 1) % checkpoint == 0 || last == int32_max);
+        for (const year_loop_version& loop : loops) {
+            std::string wrong = disagreement(loop, first, last, expected);
+            if (wrong.empty() && long_range_due) {
+                wrong = disagreement(loop, int32_min, last, total);
+            }
+            ASSERT_EQ(wrong, "");
+        }
+    }
 }
 
+// Ranges of every length 0..300 starting at every year of the 400-year
+// cycle (from a random multiple of 400), so every part vector and every
+// turn's end meets every remainder mod 16 and 25.
 TEST(YearLoop, EveryShortLengthAtEveryAlignment)
 {
-    EXPECT_EQ(check_short_lengths(loops_here(true)), "");
+    constexpr std::int64_t cycle = 400;
+    constexpr std::int64_t longest = 300;
+    std::mt19937_64 random(20181007);
+    std::uniform_int_distribution<std::int64_t> cycles(int32_min / cycle + 1,
+                                                       (int32_max - 2 * cycle) / cycle);
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (std::int64_t length = 0; length <= longest; ++length) {
+        for (std::int64_t offset = 0; offset < cycle; ++offset) {
+            const std::int64_t first = cycles(random) * cycle + offset;
+            ranges.emplace_back(first, first + length - 1);
+        }
+    }
+    EXPECT_EQ(disagreements(loops_here(true), ranges), "");
 }
 
+// Ranges that touch the smallest or the largest 32-bit year, or end at the
+// years 0, 1 and 2 around which the program's own ranges begin; empty
+// ranges count nothing.
 TEST(YearLoop, RangesAtTheEndsAndAroundYear1)
 {
-    EXPECT_EQ(check_range_ends(loops_here(true)), "");
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const std::int64_t length : {1, 2, 63, 64, 65, 255, 256, 257, 1000, 100003}) {
+        ranges.emplace_back(int32_min, int32_min + length - 1);
+        ranges.emplace_back(int32_max - length + 1, int32_max);
+    }
+    for (const std::int64_t last : {0, 1, 2}) {
+        for (const std::int64_t first : {-100000, -401, -1, 0, 1, 2}) {
+            ranges.emplace_back(first, last);  // empty where first > last
+        }
+    }
+    ranges.emplace_back(int32_max, int32_min);
+    ranges.emplace_back(1, 0);
+    EXPECT_EQ(disagreements(loops_here(true), ranges), "");
 }
 
+// Ranges as long as a byte counter's worth of turns, give or take, at the
+// stride of each loop that counts in bytes (its years per turn): a lane
+// whose years are multiples of 16 holds a leap year at every turn, so a
+// counter kept one turn too long wraps round to 0.
 TEST(YearLoop, RangesAtTheEdgesOfTheByteCounters)
 {
-    EXPECT_EQ(check_counter_edges(loops_here(true)), "");
+    constexpr std::int64_t counter_turns = 255;
+    for (const year_loop_version& loop : loops_here(false)) {
+        const std::int64_t stride = loop.years_per_turn();
+        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+        for (const std::int64_t turns : {counter_turns, counter_turns + 1, 2 * counter_turns}) {
+            for (const std::int64_t extra : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
+                                             std::int64_t{16}, std::int64_t{17}, stride / 2 - 1,
+                                             stride - 1, stride, stride + 1, 2 * stride - 1}) {
+                for (const std::int64_t first : {1, 400, 1601, -12345, 2000000000}) {
+                    ranges.emplace_back(first, first + turns * stride + extra - 1);
+                }
+            }
+        }
+        EXPECT_EQ(disagreements({loop}, ranges), "");
+    }
 }
 
+// Long ranges from year 1, as the far years' queries sum them, against the
+// closed formula: up to the last year whose count fits 32 bits (a block of
+// 2^23 years of 366 days would not), past 2^23 years, and up to the
+// largest year (which takes minutes under an emulator, so only where the
+// checks take everything).
 TEST(YearLoop, LongRangesFromYear1)
 {
-    EXPECT_EQ(check_long_ranges(loops_here(true), true), "");
+    constexpr std::int64_t last_fitting_32_bits = 5879610;
+    constexpr std::int64_t past_2_23 = (std::int64_t{1} << 23) + 12345;
+    for (const year_loop_version& loop : loops_here(true)) {
+        for (const std::int64_t last : {last_fitting_32_bits, past_2_23, int32_max}) {
+            if (last == int32_max && !checks_everything()) {
+                continue;
+            }
+            EXPECT_EQ(disagreement(loop, 1, last, formula_days(last)), "");
+        }
+    }
+}
+
+// The plain loop sums 2^20 years at a time in 32 bits: the days are exact
+// on either side of the first blocks' ends.
+TEST(YearLoop, ThePlainLoopAcrossItsBlocks)
+{
+    constexpr std::int64_t block = 1 << 20;
+    for (const std::int64_t last : {block - 1, block, block + 1, 2 * block, 2 * block + 1}) {
+        EXPECT_EQ(whole_years_days_plain(1, static_cast<std::int32_t>(last)), formula_days(last))
+            << last;
+    }
 }
 
 // calendar runs the widest version that the processor's features allow,
@@ -57,19 +228,19 @@ TEST(YearLoop, LongRangesFromYear1)
 // Landing; AVX2 reported without AVX).
 TEST(YearLoop, TheChoiceIsTheWidestTheFeaturesAllow)
 {
-    constexpr cpu_features avx512 = cpu_avx512f | cpu_avx512bw | cpu_popcnt | cpu_avx2 | cpu_avx;
+    const cpu_features avx512 = features_of("avx512f,avx512bw,popcnt");
     const struct {
         const char* what;
         cpu_features have;
         const char* x86_64;  // the version on x86-64; lanes elsewhere
     } cases[] = {
         {"AVX-512F, BW and POPCNT", avx512, "avx512bw"},
-        {"AVX-512F without BW", avx512 & ~cpu_avx512bw, "avx2"},
-        {"AVX-512 without POPCNT", avx512 & ~cpu_popcnt, "avx2"},
-        {"AVX2 and AVX", cpu_avx2 | cpu_avx, "avx2"},
-        {"AVX2 without AVX", cpu_avx2, "sse2"},
-        {"AVX without AVX2", cpu_avx, "sse2"},
-        {"SSE2 only", 0, "sse2"},
+        {"AVX-512F without BW", avx512 & ~feature("avx512bw"), "avx2"},
+        {"AVX-512 without POPCNT", avx512 & ~feature("popcnt"), "avx2"},
+        {"AVX2 and AVX", features_of("avx2"), "avx2"},
+        {"AVX2 without AVX", features_of("avx2") & ~feature("avx"), "lanes"},
+        {"AVX without AVX2", features_of("avx"), "lanes"},
+        {"SSE2 only", 0, "lanes"},
     };
     for (const auto& c : cases) {
 #if defined(__x86_64__)
@@ -79,4 +250,46 @@ TEST(YearLoop, TheChoiceIsTheWidestTheFeaturesAllow)
 #endif
         EXPECT_EQ(choose_year_loop(c.have).name, expected) << c.what;
     }
+}
+
+// A feature implies those that the compiler takes it to: a version that
+// names AVX-512F may hold AVX2 and AVX instructions too.
+TEST(CpuFeatures, EachImpliesWhatTheCompilerTakesItTo)
+{
+    EXPECT_EQ(features_of("avx"), feature("avx"));
+    EXPECT_EQ(features_of("avx2"), feature("avx2") | feature("avx"));
+    EXPECT_EQ(features_of("avx512bw"),
+              feature("avx512bw") | feature("avx512f") | feature("avx2") | feature("avx"));
+    EXPECT_EQ(features_of("popcnt"), feature("popcnt"));
+    EXPECT_EQ(features_of(""), 0U);
+}
+
+// The features that calendar reads are those that the kernel reports for
+// this processor, name by name (the flags line of /proc/cpuinfo), so that
+// a feature read under another's name or bit shows where the two differ.
+// Only on x86-64 Linux, natively: an emulator's processor is not the one
+// that the kernel describes.
+TEST(CpuFeatures, AsTheKernelReportsThem)
+{
+#if defined(__x86_64__) && defined(__linux__)
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string flags;
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("flags", 0) == 0) {
+            flags = line.substr(line.find(':') + 1) + " ";
+            break;
+        }
+    }
+    if (flags.empty()) {
+        GTEST_SKIP() << "/proc/cpuinfo has no flags line";
+    }
+    const cpu_features have = this_processor();
+    for (std::size_t bit = 0; bit < known_cpu_features.size(); ++bit) {
+        const std::string name(known_cpu_features[bit].name);
+        const bool reported = flags.find(" " + name + " ") != std::string::npos;
+        EXPECT_EQ((have >> bit & 1) != 0, reported) << name;
+    }
+#else
+    GTEST_SKIP() << "the features are read on x86-64 only, and compared on Linux";
+#endif
 }

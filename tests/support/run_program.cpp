@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -94,15 +95,6 @@ scratch_dir::~scratch_dir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + file.string());
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 read_end read_until(int fd, std::string& seen, const std::string& needle,
                     deadline_clock::time_point stop_at)
 {
@@ -164,11 +156,27 @@ bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
     return ended;
 }
 
+std::vector<std::string> program_command(const std::filesystem::path& program)
+{
+    const char* const chosen = std::getenv("CALENDAR_TEST_EMULATOR");
+    std::istringstream emulator(chosen != nullptr ? chosen : PROGRAM_EMULATOR);
+    std::vector<std::string> command;
+    for (std::string word; emulator >> word;) {
+        command.push_back(word);
+    }
+    command.push_back(program.string());
+    return command;
+}
+
 pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
-                    int in, int out, int err, const std::vector<std::string>& extra_env)
+                    int in, int out, int err, const std::vector<std::string>& extra_env,
+                    sigpipe on_sigpipe)
 {
     // Everything the child needs is made before fork: after it, only calls
-    // that are safe in a copy of a threaded process.
+    // that are safe in a copy of a threaded process. The child ignores
+    // SIGPROF, which a profiled program's run-time catches while it
+    // profiles: under valgrind and qemu its timer's last tick may come
+    // after the profiler has stopped and put back the old action.
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -183,6 +191,7 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
     }
     env.push_back(nullptr);
     const std::string dir = workdir.string();
+    const auto sigpipe_action = on_sigpipe == sigpipe::ignored ? SIG_IGN : SIG_DFL;
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -191,7 +200,7 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0 || ::dup2(in, STDIN_FILENO) < 0 ||
             ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-            ::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
+            ::signal(SIGPIPE, sigpipe_action) == SIG_ERR || ::signal(SIGPROF, SIG_IGN) == SIG_ERR) {
             ::_exit(127);
         }
         ::execvpe(args[0], args.data(), env.data());
@@ -218,8 +227,9 @@ program_run run_program(const program_setup& setup)
 
     const int out_fd = capture ? out.write_end.get() : setup.output_fd;
 
-    const pid_t pid = start_program(setup.argv, setup.workdir, in_fd, out_fd,
-                                    setup.errors_to_output ? out_fd : err.get());
+    const pid_t pid =
+        start_program(setup.argv, setup.workdir, in_fd, out_fd,
+                      setup.errors_to_output ? out_fd : err.get(), {}, setup.on_sigpipe);
     input_from_file.close();
     err.close();
     out.write_end.close();
@@ -248,6 +258,8 @@ program_run run_program(const program_setup& setup)
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
 {
-    return run_program(
-        {.argv = {program.string()}, .workdir = workdir, .input = input, .deadline = deadline});
+    return run_program({.argv = program_command(program),
+                        .workdir = workdir,
+                        .input = input,
+                        .deadline = deadline});
 }

@@ -13,12 +13,14 @@
 
 #include <sys/types.h>
 
+#include "read_file.h"
+
 struct program_run {
     int exit_status = -1;  // the exit status, or -1 when it did not exit
     int signal = 0;        // the signal that ended it, if any
     bool timed_out = false;
-    std::string output;  // everything written to standard output, when captured
-    std::string errors;  // everything written to standard error
+    std::string output;                     // everything written to standard output, when captured
+    std::string errors;                     // everything written to standard error
     std::chrono::microseconds cpu_time{0};  // user and system time together
 };
 
@@ -61,7 +63,19 @@ struct owned_pipe {
 };
 owned_pipe open_pipe();
 
-inline constexpr std::chrono::seconds default_deadline{20};
+// Long enough for a program under an emulator on a loaded machine.
+inline constexpr std::chrono::seconds default_deadline{60};
+
+// The argument vector that starts one of this build's programs: through
+// the emulator that runs them (a cross build's, from CMake), or through
+// the one that the environment's CALENDAR_TEST_EMULATOR names (the runs on
+// other processors), if any; else the program alone.
+std::vector<std::string> program_command(const std::filesystem::path& program);
+
+// How a started program takes SIGPIPE: at its default action, which ends
+// it when it writes to a pipe that nobody reads (as a shell starts it), or
+// ignored, as the tests themselves take it, so that such a write fails.
+enum class sigpipe { default_action, ignored };
 
 // How to run a program: its argument vector (argv[0] a path, or a name
 // looked up in PATH), its working folder, and its standard streams.
@@ -70,27 +84,29 @@ struct program_setup {
     std::filesystem::path workdir{};
     std::string input{};  // standard input, from a file, unless input_fd is set
     int input_fd = -1;
-    int output_fd = -1;  // standard output; -1 captures it in program_run::output
+    int output_fd = -1;             // standard output; -1 captures it in program_run::output
     bool errors_to_output = false;  // standard error on standard output's descriptor
+    sigpipe on_sigpipe = sigpipe::default_action;
     std::chrono::milliseconds deadline = default_deadline;
 };
 
 // Runs a program to its end; kills it when the deadline passes.
 program_run run_program(const program_setup& setup);
 
-// Runs program in workdir with input as its standard input, its output
-// captured; kills it when the deadline passes.
+// Runs program, one of this build's (see program_command), in workdir with
+// input as its standard input, its output captured; kills it when the
+// deadline passes.
 program_run run_program(const std::filesystem::path& program, const std::string& input,
                         const std::filesystem::path& workdir,
                         std::chrono::milliseconds deadline = default_deadline);
 
 // Starts argv (as program_setup's) in workdir with in, out and err as its
-// standard input, output and error, SIGPIPE at its default action (the
-// tests themselves ignore it), and the test's environment plus extra_env
-// ("NAME=value" each); returns the child's pid. The caller closes its own
-// copies of the descriptors and waits for the child.
+// standard input, output and error, and the test's environment plus
+// extra_env ("NAME=value" each); returns the child's pid. The caller
+// closes its own copies of the descriptors and waits for the child.
 pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
-                    int in, int out, int err, const std::vector<std::string>& extra_env = {});
+                    int in, int out, int err, const std::vector<std::string>& extra_env = {},
+                    sigpipe on_sigpipe = sigpipe::default_action);
 
 using deadline_clock = std::chrono::steady_clock;
 
@@ -106,6 +122,3 @@ read_end read_until(int fd, std::string& seen, const std::string& needle,
 // asked, its CPU time); when stop_at passes first, kills it and returns false.
 bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
                 std::chrono::microseconds* cpu_time = nullptr);
-
-// Reads a whole file as bytes.
-std::string read_file(const std::filesystem::path& file);

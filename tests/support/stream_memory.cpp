@@ -83,11 +83,12 @@ stream_error write_output(const char* bytes, std::size_t size)
     return 0;
 }
 
-void report_failure(const char* what, stream_error error)
+const char* error_text(stream_error error, char*)
 {
-    errors += "calendar: ";
-    errors += what;
-    errors += ": ";
-    errors += error == memory_read_error ? memory_read_error_text : "an unknown error";
-    errors += "\n";
+    return error == memory_read_error ? memory_read_error_text : "an unknown error";
+}
+
+void write_error_line(const char* line)
+{
+    errors += line;
 }

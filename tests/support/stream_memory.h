@@ -21,7 +21,7 @@ struct memory_input {
 
 // The error that a memory input's read error reports, and its words.
 inline constexpr unsigned long memory_read_error = 5;
-inline constexpr std::string_view memory_read_error_text = "the input broke off";
+inline constexpr char memory_read_error_text[] = "the input broke off";
 
 // Starts a session's streams: the input to read, nothing written yet. The
 // caller resets the reader and the output buffer (reset_input,
