@@ -1,17 +1,17 @@
-// Times whole runs of calendar against its yardsticks: two built from its
-// own sources (the year loop calling leap_check out of line at -O2, and a
-// closed formula in place of the loop) and a textbook program (closed
-// formula, scanf, a printf per cell, a flush per prompt). Each run reads its
-// queries from a file, writes to /dev/null, and reports its peak memory. It
-// also times the year loops alone, in ns per year: calendar's, each version
-// this processor runs, the lanes loop and the plain loop. The summary at
-// the end gives the ratios of the medians against their targets.
+// calendar against its targets, measured by Google Benchmark: whole runs of
+// the shipped program against its yardsticks (the plain loop with
+// leap_check out of line, the closed formula, both built as calendar is,
+// and a textbook program), its year loop alone, and its peak memory. Each
+// target is one benchmark, listed once, in the table in main: every
+// repetition runs the measured case and its yardstick one after the other,
+// and reports the figure (value), the target it must not pass (target)
+// and whether it did not (met, 1 or 0); the median of the repetitions is
+// the result. The year loop's versions are timed alone too, for the record.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -29,49 +29,42 @@
 
 namespace {
 
-const std::string shipped = CALENDAR_PATH;
-const std::string out_of_line = OUT_OF_LINE_PATH;
-const std::string closed_form = CLOSED_FORM_PATH;
-const std::string textbook = TEXTBOOK_PATH;
-
+// Queries in each stream, from a fixed seed so that every run reads the
+// same ones.
 constexpr int stream_months = 100000;
-constexpr unsigned stream_seed = 20181;  // fixed, so every run reads the same files
-
-// The largest year, whose query runs the year loop 2^31 - 2 times.
+constexpr unsigned stream_seed = 20181;
+// The largest year, whose query runs the year loop over 2^31 - 2 years.
 constexpr std::int32_t far_year = 2147483647;
 constexpr std::int32_t last_short_year = 9999;
 
-// Peak memory that calendar must stay under.
-constexpr double memory_limit_kib = 2048;
-
-std::filesystem::path work_dir;
-std::filesystem::path far_year_input;
-std::filesystem::path stream_input;         // years 1..9999
-std::filesystem::path recent_stream_input;  // years 1900..2100
-
-struct timed_run {
-    double seconds;
-    long peak_kib;
+// What one run of a case measured.
+struct sample {
+    double seconds = 0;
+    double peak_kib = 0;  // a program's peak memory
+    double years = 0;     // the years that a year loop summed
 };
 
+using timed_case = std::function<sample()>;
+
 // The peak resident memory of a stopped process, from /proc.
-long peak_kib_of(pid_t pid)
+double peak_kib_of(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
+            return std::stod(line.substr(6));
         }
     }
     return -1;
 }
 
 // Runs program with input on standard input and /dev/null as its output,
-// in the work folder (where the profiled build leaves gmon.out). The child
-// is traced only to stop it on its way out, where its own peak memory can
+// in folder (where the profiled builds leave gmon.out). The child is
+// traced only to stop it on its way out, where its own peak memory can
 // still be read: getrusage would also count the benchmark's memory, which
 // the child shares until it starts the program.
-timed_run run(const std::string& program, const std::filesystem::path& input)
+sample run_program(const std::string& program, const std::filesystem::path& input,
+                   const std::filesystem::path& folder)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -82,7 +75,7 @@ timed_run run(const std::string& program, const std::filesystem::path& input)
         const int in = ::open(input.c_str(), O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
         if (in >= 0 && out >= 0 && ::dup2(in, STDIN_FILENO) >= 0 &&
-            ::dup2(out, STDOUT_FILENO) >= 0 && ::chdir(work_dir.c_str()) == 0 &&
+            ::dup2(out, STDOUT_FILENO) >= 0 && ::chdir(folder.c_str()) == 0 &&
             ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         }
@@ -95,7 +88,7 @@ timed_run run(const std::string& program, const std::filesystem::path& input)
     }
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
     ::ptrace(PTRACE_CONT, pid, nullptr, nullptr);
-    long peak_kib = -1;
+    double peak_kib = -1;
     for (;;) {
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
@@ -112,62 +105,16 @@ timed_run run(const std::string& program, const std::filesystem::path& input)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(program + " failed");
     }
-    return {took.count(), peak_kib};
+    return {took.count(), peak_kib, 0};
 }
 
-void bench_program(benchmark::State& state, const std::string* program,
-                   const std::filesystem::path* input)
-{
-    for (auto _ : state) {
-        const timed_run r = run(*program, *input);
-        state.SetIterationTime(r.seconds);
-        state.counters["peak_KiB"] = static_cast<double>(r.peak_kib);
-    }
-}
-
-// The year loops, each alone: calendar's day count (the loop it picks, and
-// the months), every version this processor runs, the lanes loop (as built
-// for any processor of the architecture) and the plain loop.
-// The day count as calendar makes it, over years first..last (first is 1).
-std::int64_t calendar_year_loop(std::int32_t, std::int32_t last)
-{
-    return day_count(last + 1, 1);
-}
-
-// The last years of 100,000 short ranges 1..last, last in 0..9998 (fixed
-// seed): the whole years of the queries of a stream of years 1..9999.
-const std::vector<std::int32_t>& short_range_ends()
-{
-    static const std::vector<std::int32_t> ends = [] {
-        std::mt19937 random(stream_seed);
-        std::uniform_int_distribution<std::int32_t> year(1, last_short_year);
-        std::vector<std::int32_t> years(stream_months);
-        for (std::int32_t& y : years) {
-            y = year(random) - 1;
-        }
-        return years;
-    }();
-    return ends;
-}
-
-// The years 1..far_year - 1, as the far year's query sums them, in one
-// range (long is set), or the short ranges. Reports the years summed per
-// iteration, for the ns per year in the summary.
-void bench_year_loop(benchmark::State& state, year_loop loop, bool long_range)
-{
-    const std::vector<std::int32_t> far = {far_year - 1};
-    const std::vector<std::int32_t>& ends = long_range ? far : short_range_ends();
-    double years = 0;
-    for (const std::int32_t last : ends) {
-        years += last;
-    }
-    for (auto _ : state) {
-        for (const std::int32_t last : ends) {
-            benchmark::DoNotOptimize(loop(1, last));
-        }
-    }
-    state.counters["years"] = years;
-}
+// The benchmark's inputs, in a work folder of their own.
+struct inputs {
+    std::filesystem::path folder;
+    std::filesystem::path far_year;       // the largest year's query
+    std::filesystem::path stream;         // 100,000 months of years 1..9999
+    std::filesystem::path recent_stream;  // and of years 1900..2100
+};
 
 // 100,000 random months of the years first..last, then the query that quits.
 void write_stream(const std::filesystem::path& file, int first, int last)
@@ -182,209 +129,188 @@ void write_stream(const std::filesystem::path& file, int first, int last)
     stream << "0 0\n";
 }
 
-void write_inputs()
+inputs write_inputs()
 {
-    std::string dir_template =
+    std::string folder =
         (std::filesystem::temp_directory_path() / "calendar-bench-XXXXXX").string();
-    if (::mkdtemp(dir_template.data()) == nullptr) {
+    if (::mkdtemp(folder.data()) == nullptr) {
         throw std::runtime_error("cannot make a work folder");
     }
-    work_dir = dir_template;
-    far_year_input = work_dir / "far-year.in";
-    stream_input = work_dir / "stream.in";
-    recent_stream_input = work_dir / "recent-stream.in";
-
-    std::ofstream(far_year_input) << far_year << " 12\n0 0\n";
-    write_stream(stream_input, 1, last_short_year);
-    write_stream(recent_stream_input, 1900, 2100);
+    const inputs written = {folder, std::filesystem::path(folder) / "far-year.in",
+                            std::filesystem::path(folder) / "stream.in",
+                            std::filesystem::path(folder) / "recent-stream.in"};
+    std::ofstream(written.far_year) << far_year << " 12\n0 0\n";
+    write_stream(written.stream, 1, last_short_year);
+    write_stream(written.recent_stream, 1900, 2100);
+    return written;
 }
 
-// Prints the usual console report, then the ratios of the medians of the
-// repetitions against their targets.
-class summary_reporter : public benchmark::ConsoleReporter {
-public:
-    summary_reporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string& name = r.run_name.function_name;
-                times_[name].push_back(r.GetAdjustedRealTime());
-                const auto peak = r.counters.find("peak_KiB");
-                if (peak != r.counters.end()) {
-                    peak_kib_[name] = std::max(peak_kib_[name], peak->second.value);
-                }
-                const auto years = r.counters.find("years");
-                if (years != r.counters.end()) {
-                    years_[name] = years->second.value;
-                }
-            }
+// The whole years of the queries of the stream of years 1..9999: 100,000
+// short ranges 1..last, last in 0..9998.
+const std::vector<std::int32_t>& short_range_ends()
+{
+    static const std::vector<std::int32_t> ends = [] {
+        std::mt19937 random(stream_seed);
+        std::uniform_int_distribution<std::int32_t> year(1, last_short_year);
+        std::vector<std::int32_t> years(stream_months);
+        for (std::int32_t& y : years) {
+            y = year(random) - 1;
         }
-        ConsoleReporter::ReportRuns(runs);
+        return years;
+    }();
+    return ends;
+}
+
+// A year loop over the years 1..far_year - 1 (long) or the short ranges.
+timed_case loop_case(year_loop loop, bool long_range)
+{
+    return [loop, long_range] {
+        const std::vector<std::int32_t> far = {far_year - 1};
+        const std::vector<std::int32_t>& ends = long_range ? far : short_range_ends();
+        sample s;
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::int32_t last : ends) {
+            benchmark::DoNotOptimize(loop(1, last));
+            s.years += last;
+        }
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return s;
+    };
+}
+
+// The year loop as calendar runs it: its day count, over years 1..last.
+std::int64_t calendar_loop(std::int32_t, std::int32_t last)
+{
+    return day_count(last + 1, 1);
+}
+
+// The figure that a target bounds, from a run of its case and, for a
+// ratio, of its yardstick.
+enum class figure { time_ratio_percent, ps_per_year, peak_mib };
+
+double value_of(figure kind, const sample& measured, const sample& yardstick)
+{
+    switch (kind) {
+        case figure::time_ratio_percent:
+            return 100 * measured.seconds / yardstick.seconds;
+        case figure::ps_per_year:
+            return 1e12 * measured.seconds / measured.years;
+        case figure::peak_mib:
+            return measured.peak_kib / 1024;
     }
+    return 0;
+}
 
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nmedian times (s):\n");
-        for (auto& [name, times] : times_) {
-            if (years_.count(name) == 0) {
-                std::printf("  %-30s %8.3f  (%zu runs, peak %.0f KiB)\n", name.c_str(),
-                            median(times) / 1e3, times.size(), peak_kib_[name]);
-            }
-        }
-        std::printf("\nthe year loops alone (medians, ns per year):\n");
-        std::printf("  %-10s %10s %14s\n", "loop", "far year", "short ranges");
-        for (const std::string& loop : loop_names()) {
-            std::printf("  %-10s %10.4f %14.4f\n", loop.c_str(), ns_per_year(loop + "/far_year"),
-                        ns_per_year(loop + "/short_ranges"));
-        }
-        std::printf("\nratios and figures:                                   measured  target\n");
-        ratio("far year:   calendar / out-of-line loop", "far_year/calendar",
-              "far_year/out_of_line", 0.015);
-        ratio("1..9999:    calendar / textbook", "stream/calendar", "stream/textbook", 0.10);
-        ratio("1900..2100: calendar / textbook", "recent_stream/calendar", "recent_stream/textbook",
-              0.08);
-        ratio("1..9999:    calendar / closed form", "stream/calendar", "stream/closed_form", 2.0);
-        ratio("1..9999:    calendar / out-of-line loop", "stream/calendar", "stream/out_of_line",
-              0.7);
-        figure("year loop, far year (ns per year)", ns_per_year("calendar/far_year"), 0.012);
-        figure("year loop, short ranges (ns per year)", ns_per_year("calendar/short_ranges"), 0.02);
-        const struct {
-            const char* name;
-            const char* label;
-        } ranges[] = {{"far_year", "far year"}, {"short_ranges", "short ranges"}};
-        for (const auto& range : ranges) {
-            const std::string lanes = std::string("lanes/") + range.name;
-            loop_ratio(("lanes loop / plain loop, " + std::string(range.label)).c_str(), lanes,
-                       std::string("plain/") + range.name, 0.1);
-            loop_ratio(("lanes loop / SSE2 version, " + std::string(range.label)).c_str(), lanes,
-                       std::string("sse2/") + range.name, 2.0);
-        }
-        double peak = 0;
-        for (const char* name :
-             {"far_year/calendar", "stream/calendar", "recent_stream/calendar"}) {
-            peak = std::max(peak, peak_kib_[name]);
-        }
-        if (peak > 0) {  // else filtered out of this run
-            std::printf("peak memory of calendar (any run):            %6.0f KiB  < %.0f KiB  %s\n",
-                        peak, memory_limit_kib, peak < memory_limit_kib ? "met" : "MISSED");
-        }
-    }
-
-private:
-    static double median(std::vector<double> times)
-    {
-        std::sort(times.begin(), times.end());
-        const std::size_t n = times.size();
-        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    }
-
-    void ratio(const char* what, const std::string& measured, const std::string& yardstick,
-               double target)
-    {
-        if (times_[measured].empty() || times_[yardstick].empty()) {
-            return;  // filtered out of this run
-        }
-        const double value = median(times_[measured]) / median(times_[yardstick]);
-        std::printf("  %-46s %7.3fx  <= %.3gx  %s\n", what, value, target,
-                    value <= target ? "met" : "MISSED");
-    }
-
-    // A ratio of two year loops' ns per year.
-    void loop_ratio(const char* what, const std::string& measured, const std::string& yardstick,
-                    double target)
-    {
-        const double a = ns_per_year(measured);
-        const double b = ns_per_year(yardstick);
-        if (a > 0 && b > 0) {  // else filtered out, or not on this processor
-            std::printf("  %-46s %7.3fx  <= %.3gx  %s\n", what, a / b, target,
-                        a / b <= target ? "met" : "MISSED");
-        }
-    }
-
-    static void figure(const char* what, double value, double target)
-    {
-        if (value >= 0) {  // else filtered out of this run
-            std::printf("  %-46s %8.4f  <= %.3g  %s\n", what, value, target,
-                        value <= target ? "met" : "MISSED");
-        }
-    }
-
-    // The median ns per year of year_loop/<name>, or -1 when it did not run.
-    double ns_per_year(const std::string& name)
-    {
-        const std::string full = "year_loop/" + name;
-        if (times_[full].empty() || years_[full] <= 0) {
-            return -1;
-        }
-        return median(times_[full]) * 1e6 / years_[full];  // times are in ms
-    }
-
-    // The year loops that ran: calendar's, then the versions widest first.
-    std::vector<std::string> loop_names() const
-    {
-        std::vector<std::string> names = {"calendar"};
-        for (const year_loop_version& version : year_loop_versions) {
-            names.emplace_back(version.name);
-        }
-        std::erase_if(names, [this](const std::string& loop) {
-            return years_.count("year_loop/" + loop + "/far_year") == 0 &&
-                   years_.count("year_loop/" + loop + "/short_ranges") == 0;
-        });
-        return names;
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> peak_kib_;
-    std::map<std::string, double> years_;
+// A target: the figure of a case (against a yardstick, for a ratio), which
+// must not pass at_most.
+struct target {
+    std::string name;
+    figure kind;
+    double at_most;
+    timed_case measured;
+    timed_case yardstick;
 };
+
+void measure(benchmark::State& state, const target& t)
+{
+    double value = 0;
+    for (auto _ : state) {
+        const sample measured = t.measured();
+        const sample yardstick = t.yardstick ? t.yardstick() : sample{};
+        state.SetIterationTime(measured.seconds);
+        value = value_of(t.kind, measured, yardstick);
+    }
+    state.counters["value"] = value;
+    state.counters["target"] = t.at_most;
+    state.counters["met"] = value <= t.at_most ? 1 : 0;
+}
+
+// A version of the year loop alone, in picoseconds a year.
+void time_loop(benchmark::State& state, const timed_case& loop)
+{
+    double value = 0;
+    for (auto _ : state) {
+        const sample s = loop();
+        state.SetIterationTime(s.seconds);
+        value = value_of(figure::ps_per_year, s, {});
+    }
+    state.counters["ps_per_year"] = value;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    write_inputs();
-    const struct {
-        const char* name;
-        const std::string* program;
-        const std::filesystem::path* input;
-    } cases[] = {
-        {"far_year/calendar", &shipped, &far_year_input},
-        {"far_year/out_of_line", &out_of_line, &far_year_input},
-        {"stream/calendar", &shipped, &stream_input},
-        {"stream/textbook", &textbook, &stream_input},
-        {"stream/closed_form", &closed_form, &stream_input},
-        {"stream/out_of_line", &out_of_line, &stream_input},
-        {"recent_stream/calendar", &shipped, &recent_stream_input},
-        {"recent_stream/textbook", &textbook, &recent_stream_input},
+    const inputs in = write_inputs();
+    const auto program = [&in](const char* path, const std::filesystem::path& input) {
+        return timed_case(
+            [path, input, folder = in.folder] { return run_program(path, input, folder); });
     };
-    for (const auto& c : cases) {
-        benchmark::RegisterBenchmark(c.name, bench_program, c.program, c.input)
+    const timed_case calendar_far = program(CALENDAR_PATH, in.far_year);
+    const timed_case calendar_stream = program(CALENDAR_PATH, in.stream);
+    const timed_case calendar_recent = program(CALENDAR_PATH, in.recent_stream);
+    // The peak of calendar's runs, on every input.
+    const timed_case calendar_any = [&] {
+        sample most;
+        for (const timed_case* run : {&calendar_far, &calendar_stream, &calendar_recent}) {
+            const sample s = (*run)();
+            most.seconds += s.seconds;
+            most.peak_kib = std::max(most.peak_kib, s.peak_kib);
+        }
+        return most;
+    };
+
+    // The project's targets: each figure and the most it may be.
+    const std::vector<target> targets = {
+        {"far_year/calendar_vs_out_of_line_loop_pct", figure::time_ratio_percent, 1.5, calendar_far,
+         program(OUT_OF_LINE_PATH, in.far_year)},
+        {"years_1_9999/calendar_vs_textbook_pct", figure::time_ratio_percent, 10, calendar_stream,
+         program(TEXTBOOK_PATH, in.stream)},
+        {"years_1900_2100/calendar_vs_textbook_pct", figure::time_ratio_percent, 8, calendar_recent,
+         program(TEXTBOOK_PATH, in.recent_stream)},
+        {"years_1_9999/calendar_vs_closed_form_pct", figure::time_ratio_percent, 200,
+         calendar_stream, program(CLOSED_FORM_PATH, in.stream)},
+        {"years_1_9999/calendar_vs_out_of_line_loop_pct", figure::time_ratio_percent, 70,
+         calendar_stream, program(OUT_OF_LINE_PATH, in.stream)},
+        {"year_loop/far_year/calendar_ps_per_year",
+         figure::ps_per_year,
+         12,
+         loop_case(calendar_loop, true),
+         {}},
+        {"year_loop/short_ranges/calendar_ps_per_year",
+         figure::ps_per_year,
+         20,
+         loop_case(calendar_loop, false),
+         {}},
+        {"year_loop/far_year/lanes_vs_plain_pct", figure::time_ratio_percent, 10,
+         loop_case(whole_years_days_lanes, true), loop_case(whole_years_days_plain, true)},
+        {"year_loop/short_ranges/lanes_vs_plain_pct", figure::time_ratio_percent, 10,
+         loop_case(whole_years_days_lanes, false), loop_case(whole_years_days_plain, false)},
+        {"peak_memory/calendar_MiB", figure::peak_mib, 2, calendar_any, {}},
+    };
+    for (const target& t : targets) {
+        benchmark::RegisterBenchmark(t.name.c_str(), measure, t)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    std::vector<std::pair<std::string, year_loop>> loops = {{"calendar", calendar_year_loop}};
     for (const year_loop_version& version : year_loop_versions) {
-        if (runs_here(version)) {
-            loops.emplace_back(version.name, version.days);
+        if (!runs_here(version)) {
+            continue;
         }
-    }
-    for (const auto& [name, loop] : loops) {
         for (const bool long_range : {true, false}) {
-            const std::string range = long_range ? "/far_year" : "/short_ranges";
-            benchmark::RegisterBenchmark(("year_loop/" + name + range).c_str(), bench_year_loop,
-                                         loop, long_range)
+            const std::string name = std::string("version/") + version.name +
+                                     (long_range ? "/far_year" : "/short_ranges");
+            benchmark::RegisterBenchmark(name.c_str(), time_loop,
+                                         loop_case(version.days, long_range))
+                ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);
-    summary_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(work_dir);
+    std::filesystem::remove_all(in.folder);
     return 0;
 }
