@@ -148,16 +148,18 @@ program_run gprof(const char* report, const std::filesystem::path& profile)
 
 // 100 long queries: the flat profile puts the time where it is spent, in
 // the year loop that this processor should run, under its own name, called
-// once per query, with none charged to the start-up code around it; and the
-// call graph shows the loop called from the query, the query from the
-// session, and the session from main, on every compiler. Where the checks
-// take a sample (under an emulator), the years are fewer, as the loop is
-// slower.
+// once per query, and no other version, with none charged to the start-up
+// code around it; and the call graph shows the loop called from the query,
+// the query from the session, and the session from main, on every
+// compiler. Where the checks take a sample (under an emulator, whose speed
+// varies too much for a profiler's ticks to fall where they would), the
+// years are fewer and only the calls are checked.
 TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
 {
 #if CALENDAR_PROFILED
     constexpr int queries = 100;
-    const int first_year = checks_everything() ? 300000000 : 1000000;
+    const bool timed = checks_everything();
+    const int first_year = timed ? 300000000 : 1000000;
     std::string input;
     for (int i = 0; i < queries; ++i) {
         input += std::to_string(first_year + i) + " 7\n";
@@ -177,13 +179,23 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     const std::vector<profile_entry> entries = flat_profile(flat.output);
     ASSERT_FALSE(entries.empty()) << flat.output;
     const std::string loop = expected_year_loop();
-    EXPECT_EQ(entries.front().name.rfind(loop + "(", 0), 0U) << loop << "\n" << flat.output;
-    EXPECT_EQ(entries.front().calls, queries) << flat.output;
+    std::vector<profile_entry> loops;
     for (const profile_entry& entry : entries) {
-        for (const char* start_up :
-             {"frame_dummy", "_start", "_init", "_fini", "register_tm_clones",
-              "deregister_tm_clones", "__do_global_dtors_aux"}) {
-            EXPECT_FALSE(entry.name == start_up && entry.self_seconds > 0) << flat.output;
+        if (entry.name.rfind("whole_years_days_", 0) == 0) {
+            loops.push_back(entry);
+        }
+    }
+    ASSERT_EQ(loops.size(), 1U) << flat.output;
+    EXPECT_EQ(loops.front().name.rfind(loop + "(", 0), 0U) << loop << "\n" << flat.output;
+    EXPECT_EQ(loops.front().calls, queries) << flat.output;
+    if (timed) {
+        EXPECT_EQ(entries.front().name, loops.front().name) << flat.output;
+        for (const profile_entry& entry : entries) {
+            for (const char* start_up :
+                 {"frame_dummy", "_start", "_init", "_fini", "register_tm_clones",
+                  "deregister_tm_clones", "__do_global_dtors_aux"}) {
+                EXPECT_FALSE(entry.name == start_up && entry.self_seconds > 0) << flat.output;
+            }
         }
     }
 
