@@ -1,5 +1,5 @@
 // calendar's day count: the whole years before the month, which the
-// program's year loop counts (chosen_year_loop), then the months before it.
+// program counts (days_before_year), then the months before it.
 #include "day_count.h"
 
 #include "arith.h"
@@ -30,6 +30,5 @@ NOT_PROFILED std::int32_t month_length(std::int32_t year, std::int32_t month)
 
 NOT_PROFILED std::int64_t day_count(std::int32_t year, std::int32_t month)
 {
-    const std::int64_t years = year > 1 ? chosen_year_loop()(1, year - 1) : 0;
-    return years + days_before_month(year, month) + 1;
+    return days_before_year(year) + days_before_month(year, month) + 1;
 }

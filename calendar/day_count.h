@@ -24,15 +24,9 @@ std::int32_t month_length(std::int32_t year, std::int32_t month);
 // before it.
 std::int64_t day_count(std::int32_t year, std::int32_t month);
 
-// A loop over whole years: any 32-bit years first..last (none when last is
-// less than first); returns their days.
-using year_loop = std::int64_t (*)(std::int32_t first, std::int32_t last);
-
-// The year loop that counts the whole years before a month, which the day
-// count leaves to the program: calendar's choice among the versions of its
-// year loop for this processor (year_loop.cpp); the fuzzer and the
-// benchmark's yardsticks link other ways of counting in its place. The day
-// count calls it, and uses its result: a call that returned the loop's
-// result itself would leave the loop's own frame as the caller that
-// MinGW-w64's profiler charges it to.
-year_loop chosen_year_loop();
+// Any year; returns the days of the whole years 1..year - 1, none for a
+// year below 2. The day count leaves it to the program: calendar sums the
+// years one by one in the version of its year loop that this processor
+// runs best (year_loop.cpp); the fuzzer and the benchmark's yardsticks
+// link other ways of counting in its place.
+std::int64_t days_before_year(std::int32_t year);

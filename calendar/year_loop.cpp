@@ -1,5 +1,5 @@
-// calendar's choice of its year loop: the version that this processor
-// runs best, chosen at the first query that counts years.
+// calendar's count of whole years: the version of its year loop that this
+// processor runs best, chosen at the first query that counts years.
 #include "year_loop.h"
 
 #include "day_count.h"
@@ -14,10 +14,13 @@ year_loop chosen = nullptr;
 
 }  // namespace
 
-NOT_PROFILED year_loop chosen_year_loop()
+NOT_PROFILED std::int64_t days_before_year(std::int32_t year)
 {
+    if (year <= 1) {
+        return 0;
+    }
     if (chosen == nullptr) {
         chosen = choose_year_loop(this_processor()).days;
     }
-    return chosen;
+    return chosen(1, year - 1);
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "day_count.h"
 #include "not_profiled.h"
 
 // The processor features that a version may need, each named as a target
@@ -91,6 +90,8 @@ NOT_PROFILED inline cpu_features this_processor()
 #else
 #define YEAR_LOOP [[gnu::noinline]]
 #endif
+
+using year_loop = std::int64_t (*)(std::int32_t first, std::int32_t last);
 
 // How a version lays out its years: rows of row_lanes byte lanes (a
 // vector's width), one year to a lane, and rows of them a turn.

@@ -43,7 +43,8 @@ set_tests_properties(install_renamed PROPERTIES FIXTURES_SETUP renamed)
 if(CALENDAR_HARDENING)
   add_test(NAME hardening_flags
     COMMAND ${install_test} flags ${install_work} ${CMAKE_CXX_COMPILER} ${PROJECT_BINARY_DIR})
-  set_tests_properties(hardening_flags PROPERTIES FIXTURES_REQUIRED installed)
+  set_tests_properties(hardening_flags PROPERTIES FIXTURES_REQUIRED installed
+    SKIP_RETURN_CODE 77)
   add_test(NAME hardening_check
     COMMAND ${install_test} hardening_check ${install_work}
       $<BOOL:${project_fortify_checks_calendar}>)

@@ -118,7 +118,10 @@ flags() {
   # Each compile line of the programs' sources, in every flavour, as the
   # build recorded them.
   local commands="$build/compile_commands.json"
-  [ -f "$commands" ] || fail "no $commands: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON"
+  if [ ! -f "$commands" ]; then
+    echo "no $commands (CMAKE_EXPORT_COMPILE_COMMANDS is off): the compile lines are not checked"
+    exit 77
+  fi
   lines=$(grep -E -o '"command": "[^"]*/(arith|calendar|fixedcal)/[^"/]*\.cpp"' "$commands" || true)
   [ -n "$lines" ] || fail "no compile line of the programs' sources in $commands"
   while read -r line; do

@@ -79,7 +79,8 @@ TEST(Layout, NumbersAsPrintfPrintsThem)
     }
     std::mt19937 random(20180701);
     std::uniform_int_distribution<std::int32_t> any(min, max);
-    for (std::int64_t i = 0; i < 1000000; i += check_stride()) {
+    const std::int64_t stride = check_stride();
+    for (std::int64_t i = 0; i < 1000000; i += stride) {
         values.push_back(any(random));
     }
     for (const std::int32_t value : values) {
