@@ -172,7 +172,7 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     ASSERT_TRUE(std::filesystem::exists(profile));
 
     const program_run flat = gprof("-p", profile);
-    if (flat.exit_status == 127) {
+    if (flat.exit_status == command_not_found) {
         GTEST_SKIP() << "gprof is not installed";
     }
     ASSERT_EQ(flat.exit_status, 0) << flat.errors;

@@ -1,9 +1,8 @@
 // Generated sessions for the real calendar program, from a fixed seed:
 // queries mixed with words, too-wide integers, bare signs, odd bytes and
-// line breaks in odd places, and the input ending anywhere. The expected
-// output follows from the input rules alone: a year of 0 quits at once, a
-// failed read drops the rest of its line and asks again, and the end of the
-// input writes one newline.
+// line breaks in odd places, and the input ending anywhere, each against
+// the session model.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <random>
@@ -12,19 +11,21 @@
 
 #include <gtest/gtest.h>
 
-#include "model.h"
 #include "run_program.h"
+#include "same_bytes.h"
+#include "session_model.h"
+#include "stride.h"
 
 namespace {
 
 constexpr unsigned seed = 20180701;
-constexpr int sessions = 300;
+// Where the checks take everything; a stride-th of them otherwise.
+constexpr std::int64_t all_sessions = 300;
 
 // One piece of input: a number the program reads, or something it cannot.
 struct piece {
     std::string text;
     bool readable;
-    std::int64_t value;
 };
 
 struct session {
@@ -105,7 +106,7 @@ private:
         } else if (chance(5)) {
             text = (value == 0 && chance(50) ? "-" : "+") + text;  // "-0" is 0 as well
         }
-        return {text, true, value};
+        return {text, true};
     }
 
     piece unreadable()
@@ -116,43 +117,11 @@ private:
             "abc", "x", "year",     "2147483648", "-2147483649", "+99999999999999999999", "-",
             "+",   "#", "\xb3\xe2", "\xff",       "\x80z",       std::string(1, '\0'),
         };
-        return {texts[pick(0, static_cast<int>(std::size(texts)) - 1)], false, 0};
+        return {texts[pick(0, static_cast<int>(std::size(texts)) - 1)], false};
     }
 
     std::mt19937 random_;
 };
-
-// What calendar must write for a session.
-std::string expected_output(const session& s)
-{
-    std::string out = expected_prompt;
-    bool have_year = false;
-    std::int64_t year = 0;
-    for (std::size_t i = 0; i < s.lines.size(); ++i) {
-        const bool line_ends = i + 1 < s.lines.size() || s.ends_with_newline;
-        for (const piece& p : s.lines[i]) {
-            if (have_year && year == 0) {
-                return out;  // 0 quits, whatever its month
-            }
-            if (!p.readable) {
-                have_year = false;
-                if (!line_ends) {
-                    return out + "\n";  // dropping the line met the end
-                }
-                out += expected_prompt;
-                break;
-            }
-            if (!have_year) {
-                year = p.value;
-                have_year = true;
-            } else {
-                out += expected_month(year, p.value) + expected_prompt;
-                have_year = false;
-            }
-        }
-    }
-    return have_year && year == 0 ? out : out + "\n";
-}
 
 }  // namespace
 
@@ -160,13 +129,14 @@ TEST(CalendarRandomSessions, OutputFollowsTheInputRules)
 {
     generator make(seed);
     const scratch_dir dir;
-    for (int i = 0; i < sessions; ++i) {
-        const session s = make.next();
-        const std::string input = make.input(s);
+    const std::int64_t sessions = std::max<std::int64_t>(1, all_sessions / check_stride());
+    for (std::int64_t i = 0; i < sessions; ++i) {
+        const std::string input = make.input(make.next());
         SCOPED_TRACE("session " + std::to_string(i) + ", input " + testing::PrintToString(input));
         const program_run run = run_program(CALENDAR_PATH, input, dir.path());
+        const session_outcome& expected = expected_session(input, false);
         ASSERT_FALSE(run.timed_out);
-        ASSERT_EQ(run.exit_status, 0);
-        ASSERT_EQ(run.output, expected_output(s));
+        ASSERT_EQ(run.exit_status, expected.exit_status);
+        ASSERT_TRUE(same_bytes(run.output, expected.output));
     }
 }

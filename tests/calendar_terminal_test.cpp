@@ -6,18 +6,20 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "difference.h"
 #include "model.h"
 #include "run_program.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -55,29 +57,20 @@ public:
             output_ = std::move(from_program.read_end);
             return;
         }
-        // Made before the fork, as start_program makes its own.
-        const std::string dir = dir_.path().string();
-        const std::vector<std::string> command = program_command(CALENDAR_PATH);
-        std::vector<char*> argv;
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
+        owned_fd terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        char name[64];
+        if (terminal.get() < 0 || ::grantpt(terminal.get()) != 0 ||
+            ::unlockpt(terminal.get()) != 0 ||
+            ::ptsname_r(terminal.get(), name, sizeof name) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
         }
-        argv.push_back(nullptr);
-        int terminal = -1;
-        pid_ = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (pid_ < 0) {
-            throw std::runtime_error("forkpty");
-        }
-        if (pid_ == 0) {
-            if (::chdir(dir.c_str()) == 0 && ::signal(SIGPIPE, SIG_DFL) != SIG_ERR) {
-                ::execvp(argv[0], argv.data());
-            }
-            ::_exit(127);
-        }
-        // Kept from the programs that later tests start.
-        ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
-        input_ = owned_fd(terminal);
-        output_ = owned_fd(::fcntl(terminal, F_DUPFD_CLOEXEC, 0));
+        // The program's end stays open here too, until the program ends:
+        // until the program has opened it, the terminal's end would read
+        // as closed.
+        program_end_ = owned_fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+        pid_ = start_on_terminal(program_command(CALENDAR_PATH), dir_.path(), name);
+        output_ = owned_fd(::fcntl(terminal.get(), F_DUPFD_CLOEXEC, 0));
+        input_ = std::move(terminal);
     }
     live_calendar(const live_calendar&) = delete;
     live_calendar& operator=(const live_calendar&) = delete;
@@ -95,50 +88,51 @@ public:
         ASSERT_EQ(::write(input_.get(), text.data(), text.size()),
                   static_cast<ssize_t>(text.size()));
     }
-    // Whether the output showed text before the deadline.
-    bool shows(const std::string& text)
+    // Whether the program's next output is expected, byte for byte: read
+    // until it is, or until it departs from it, which fails at once.
+    testing::AssertionResult writes(const std::string& expected)
     {
-        return read_until(output_.get(), seen_, text, stop_at_) == read_end::found;
+        const read_end end = read_expected(output_.get(), seen_, expected, stop_at_);
+        const std::string got = seen_.substr(0, expected.size());
+        seen_.erase(0, expected.size());
+        testing::AssertionResult same = same_bytes(got, expected);
+        if (!same && end == read_end::deadline) {
+            same << "(nothing more came before the deadline)\n";
+        }
+        return same;
     }
     void end_input() { input_.close(); }
     // Waits for the program to end; a hang fails the test. Returns whether
     // it exited with the given code.
-    bool exits_with(int code)
+    testing::AssertionResult exits_with(int code)
     {
         int status = 0;
         const bool ended = wait_until(pid_, status, stop_at_);
         reaped_ = true;
+        program_end_.close();
         if (!ended) {
-            ADD_FAILURE() << "the program did not end";
-            return false;
+            return testing::AssertionFailure() << "the program did not end";
         }
-        return WIFEXITED(status) && WEXITSTATUS(status) == code;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != code) {
+            return testing::AssertionFailure() << "wait status " << status;
+        }
+        return testing::AssertionSuccess();
     }
     bool running()
     {
         reaped_ = ::waitpid(pid_, nullptr, WNOHANG) != 0;
         return !reaped_;
     }
-    // Whether nothing more arrives within the given time (what does is kept).
-    bool quiet_for(std::chrono::milliseconds time)
+    // Whether nothing more arrives within the given time but, perhaps, the
+    // end of the output.
+    testing::AssertionResult quiet_for(std::chrono::milliseconds time)
     {
-        pollfd watch{output_.get(), POLLIN, 0};
-        if (::poll(&watch, 1, static_cast<int>(time.count())) <= 0) {
-            return true;
+        read_to_end(output_.get(), seen_, deadline_clock::now() + time);
+        if (!seen_.empty()) {
+            return testing::AssertionFailure()
+                   << "more output: \"" << escaped(std::exchange(seen_, "")) << "\"";
         }
-        char buffer[4096];
-        const ssize_t got = ::read(output_.get(), buffer, sizeof buffer);
-        if (got > 0) {
-            seen_.append(buffer, static_cast<std::size_t>(got));
-        }
-        return got == 0;  // only the end of the output
-    }
-    std::string& seen() { return seen_; }
-    // Everything it wrote, once it has closed its output.
-    const std::string& all_output()
-    {
-        read_until(output_.get(), seen_, "", stop_at_);
-        return seen_;
+        return testing::AssertionSuccess();
     }
 
 private:
@@ -147,7 +141,8 @@ private:
     bool reaped_ = false;
     owned_fd input_{-1};
     owned_fd output_{-1};
-    std::string seen_;
+    owned_fd program_end_{-1};
+    std::string seen_;  // read, and not yet expected
     deadline_clock::time_point stop_at_ = deadline_clock::now() + deadline;
 };
 
@@ -155,14 +150,13 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
 {
     live_calendar calendar(live_calendar::attached_to::terminal);
     // Nothing has been typed yet: the prompt is already there.
-    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
-    calendar.seen().clear();
-
+    ASSERT_TRUE(calendar.writes(expected_prompt));
+    // The terminal echoes what is typed, before the answer.
     calendar.type("2018 7\n");
-    EXPECT_TRUE(calendar.shows(as_on_terminal(expected_month(2018, 7)) + expected_prompt))
-        << calendar.seen();
-
+    EXPECT_TRUE(calendar.writes("2018 7\r\n" + as_on_terminal(expected_month(2018, 7)) +
+                                expected_prompt));
     calendar.type("0 0\n");
+    EXPECT_TRUE(calendar.writes("0 0\r\n"));
     EXPECT_TRUE(calendar.exits_with(0));
 }
 
@@ -173,13 +167,13 @@ TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
 {
     constexpr char end_of_input = '\x04';
     live_calendar calendar(live_calendar::attached_to::terminal);
-    ASSERT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
+    ASSERT_TRUE(calendar.writes(expected_prompt));
     calendar.type(std::string("2018") + end_of_input);
-    ASSERT_TRUE(calendar.shows("2018")) << calendar.seen();
+    ASSERT_TRUE(calendar.writes("2018"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     calendar.type(std::string(1, end_of_input));
+    EXPECT_TRUE(calendar.writes("\r\n"));
     EXPECT_TRUE(calendar.exits_with(0));
-    EXPECT_TRUE(calendar.shows(expected_prompt + "2018\r\n")) << calendar.seen();
 }
 
 // A pipe gets no help from terminal line buffering: the prompt must still
@@ -187,11 +181,11 @@ TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
 TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
 {
     live_calendar calendar(live_calendar::attached_to::pipes);
-    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
-    calendar.seen().clear();
+    ASSERT_TRUE(calendar.writes(expected_prompt));
     calendar.type("2016 10\n");
-    EXPECT_TRUE(calendar.shows(expected_month(2016, 10) + expected_prompt)) << calendar.seen();
+    EXPECT_TRUE(calendar.writes(expected_month(2016, 10) + expected_prompt));
     calendar.end_input();
+    EXPECT_TRUE(calendar.writes("\n"));
     EXPECT_TRUE(calendar.exits_with(0));
 }
 
@@ -205,10 +199,9 @@ TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
                            {"LD_PRELOAD=" POLL_SAYS_INVALID_PATH,
                             // The sanitizers' run-time, loaded after the stand-in, lets it be.
                             "ASAN_OPTIONS=verify_asan_link_order=0"});
-    EXPECT_TRUE(calendar.shows(expected_prompt)) << calendar.seen();
-    calendar.seen().clear();
+    ASSERT_TRUE(calendar.writes(expected_prompt));
     calendar.type("2018 7\n");
-    EXPECT_TRUE(calendar.shows(expected_month(2018, 7) + expected_prompt)) << calendar.seen();
+    EXPECT_TRUE(calendar.writes(expected_month(2018, 7) + expected_prompt));
     calendar.type("0 0\n");
     EXPECT_TRUE(calendar.exits_with(0));
 }
@@ -218,13 +211,13 @@ TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
 TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
 {
     live_calendar calendar(live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.shows(expected_prompt));
+    ASSERT_TRUE(calendar.writes(expected_prompt));
     calendar.type("0\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(calendar.running());
     calendar.type("5\n");
     EXPECT_TRUE(calendar.exits_with(0));
-    EXPECT_EQ(calendar.all_output(), expected_prompt);
+    EXPECT_TRUE(calendar.quiet_for(std::chrono::milliseconds(0)));
 }
 
 // A program that drives calendar line by line gets each line's whole answer,
@@ -245,16 +238,14 @@ TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
     };
     constexpr std::chrono::milliseconds settle{150};
     live_calendar calendar(live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.shows(P));
+    ASSERT_TRUE(calendar.writes(P));
     std::string input;
     std::string output = P;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.line);
-        calendar.seen().clear();
         calendar.type(step.line);
-        EXPECT_TRUE(step.answer.empty() || calendar.shows(step.answer)) << calendar.seen();
+        EXPECT_TRUE(calendar.writes(step.answer));
         EXPECT_TRUE(calendar.quiet_for(settle));
-        EXPECT_EQ(calendar.seen(), step.answer);
         input += step.line;
         output += step.answer;
     }
@@ -265,5 +256,5 @@ TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
     const program_run at_once = run_program(CALENDAR_PATH, input + "0 0\n", dir.path());
     ASSERT_FALSE(at_once.timed_out);
     EXPECT_EQ(at_once.exit_status, 0);
-    EXPECT_EQ(at_once.output, output);
+    EXPECT_TRUE(same_bytes(at_once.output, output));
 }

@@ -3,6 +3,7 @@
 // descriptor, output through a pipe, and a deadline that kills a hung run.
 #include "run_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +30,12 @@ void fail(const char* what)
 
 // A program under test that stops reading early must fail an assertion, not
 // kill the test binary with SIGPIPE: writes to it then fail with EPIPE.
-[[maybe_unused]] const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+// And SIGPROF is ignored, here and so in every program started (which
+// inherits what is ignored): a profiled program's run-time catches it
+// while it profiles, but under valgrind and qemu its timer's last tick may
+// come after the profiler has stopped and put back the old action.
+[[maybe_unused]] const bool signals_ignored =
+    std::signal(SIGPIPE, SIG_IGN) != SIG_ERR && std::signal(SIGPROF, SIG_IGN) != SIG_ERR;
 
 void write_file(const std::filesystem::path& file, const std::string& bytes)
 {
@@ -95,11 +103,16 @@ scratch_dir::~scratch_dir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-read_end read_until(int fd, std::string& seen, const std::string& needle,
-                    deadline_clock::time_point stop_at)
+namespace {
+
+// Appends what fd delivers to seen until enough(seen), fd reports its end,
+// or stop_at passes.
+template <class Enough>
+read_end read_while_not(int fd, std::string& seen, Enough enough,
+                        deadline_clock::time_point stop_at)
 {
     char buffer[1 << 16];
-    while (needle.empty() || seen.find(needle) == std::string::npos) {
+    while (!enough(seen)) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - deadline_clock::now());
         if (left.count() <= 0) {
@@ -122,7 +135,27 @@ read_end read_until(int fd, std::string& seen, const std::string& needle,
         }
         seen.append(buffer, static_cast<std::size_t>(got));
     }
-    return read_end::found;
+    return read_end::enough;
+}
+
+}  // namespace
+
+read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at)
+{
+    return read_while_not(fd, seen, [](const std::string&) { return false; }, stop_at);
+}
+
+read_end read_expected(int fd, std::string& seen, std::string_view expected,
+                       deadline_clock::time_point stop_at)
+{
+    return read_while_not(
+        fd, seen,
+        [expected](const std::string& so_far) {
+            const std::size_t common = std::min(so_far.size(), expected.size());
+            return so_far.size() >= expected.size() ||
+                   so_far.compare(0, common, expected.substr(0, common)) != 0;
+        },
+        stop_at);
 }
 
 bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
@@ -168,15 +201,49 @@ std::vector<std::string> program_command(const std::filesystem::path& program)
     return command;
 }
 
-pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
-                    int in, int out, int err, const std::vector<std::string>& extra_env,
-                    sigpipe on_sigpipe)
+namespace {
+
+// posix_spawn's file actions and attributes, freed when the object goes.
+class spawn_plan {
+public:
+    spawn_plan()
+    {
+        check(::posix_spawn_file_actions_init(&actions_), "posix_spawn_file_actions_init");
+        if (const int error = ::posix_spawnattr_init(&attributes_); error != 0) {
+            ::posix_spawn_file_actions_destroy(&actions_);
+            throw std::system_error(error, std::generic_category(), "posix_spawnattr_init");
+        }
+    }
+    ~spawn_plan()
+    {
+        ::posix_spawnattr_destroy(&attributes_);
+        ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    spawn_plan(const spawn_plan&) = delete;
+    spawn_plan& operator=(const spawn_plan&) = delete;
+
+    static void check(int error, const char* what)
+    {
+        if (error != 0) {
+            throw std::system_error(error, std::generic_category(), what);
+        }
+    }
+    posix_spawn_file_actions_t* actions() { return &actions_; }
+    posix_spawnattr_t* attributes() { return &attributes_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+// Starts argv with the test's environment plus extra_env, as plan's file
+// actions and attributes say, with SIGPIPE as on_sigpipe asks and no
+// signal blocked. posix_spawn never runs code of the test's in a copy
+// of it (qemu-user hangs in the forked child of a dynamically linked
+// program), and finds argv[0] in PATH as a shell would.
+pid_t spawn(spawn_plan& plan, const std::vector<std::string>& argv,
+            const std::vector<std::string>& extra_env, sigpipe on_sigpipe)
 {
-    // Everything the child needs is made before fork: after it, only calls
-    // that are safe in a copy of a threaded process. The child ignores
-    // SIGPROF, which a profiled program's run-time catches while it
-    // profiles: under valgrind and qemu its timer's last tick may come
-    // after the profiler has stopped and put back the old action.
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -190,23 +257,83 @@ pid_t start_program(const std::vector<std::string>& argv, const std::filesystem:
         env.push_back(const_cast<char*>(variable.c_str()));
     }
     env.push_back(nullptr);
-    const std::string dir = workdir.string();
-    const auto sigpipe_action = on_sigpipe == sigpipe::ignored ? SIG_IGN : SIG_DFL;
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        fail("fork");
+    sigset_t none;
+    sigset_t to_default;
+    ::sigemptyset(&none);
+    ::sigemptyset(&to_default);
+    short flags = POSIX_SPAWN_SETSIGMASK;
+    if (on_sigpipe == sigpipe::default_action) {
+        ::sigaddset(&to_default, SIGPIPE);
+        flags |= POSIX_SPAWN_SETSIGDEF;
     }
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0 || ::dup2(in, STDIN_FILENO) < 0 ||
-            ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-            ::signal(SIGPIPE, sigpipe_action) == SIG_ERR || ::signal(SIGPROF, SIG_IGN) == SIG_ERR) {
-            ::_exit(127);
-        }
-        ::execvpe(args[0], args.data(), env.data());
-        ::_exit(127);
+    short extra_flags = 0;
+    spawn_plan::check(::posix_spawnattr_getflags(plan.attributes(), &extra_flags),
+                      "posix_spawnattr_getflags");
+    spawn_plan::check(::posix_spawnattr_setflags(plan.attributes(), flags | extra_flags),
+                      "posix_spawnattr_setflags");
+    spawn_plan::check(::posix_spawnattr_setsigmask(plan.attributes(), &none),
+                      "posix_spawnattr_setsigmask");
+    spawn_plan::check(::posix_spawnattr_setsigdefault(plan.attributes(), &to_default),
+                      "posix_spawnattr_setsigdefault");
+
+    pid_t pid = -1;
+    const int error =
+        ::posix_spawnp(&pid, args[0], plan.actions(), plan.attributes(), args.data(), env.data());
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(), "cannot start " + argv[0]);
     }
     return pid;
+}
+
+// A plan whose first action is the move to workdir, which must outlive it.
+void change_folder(spawn_plan& plan, const std::string& workdir)
+{
+    spawn_plan::check(::posix_spawn_file_actions_addchdir_np(plan.actions(), workdir.c_str()),
+                      "posix_spawn_file_actions_addchdir_np");
+}
+
+void move_descriptor(spawn_plan& plan, int from, int to)
+{
+    spawn_plan::check(::posix_spawn_file_actions_adddup2(plan.actions(), from, to),
+                      "posix_spawn_file_actions_adddup2");
+}
+
+}  // namespace
+
+pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
+                    int in, int out, int err, const std::vector<std::string>& extra_env,
+                    sigpipe on_sigpipe)
+{
+    spawn_plan plan;
+    const std::string dir = workdir.string();
+    change_folder(plan, dir);
+    move_descriptor(plan, in, STDIN_FILENO);
+    move_descriptor(plan, out, STDOUT_FILENO);
+    move_descriptor(plan, err, STDERR_FILENO);
+    return spawn(plan, argv, extra_env, on_sigpipe);
+}
+
+pid_t start_on_terminal(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
+                        const std::string& terminal)
+{
+    // In a session of its own, the first terminal that the program opens
+    // becomes its controlling terminal: as a login shell's, it then gets
+    // the terminal's signals and end of input.
+    spawn_plan plan;
+    short flags = 0;
+    spawn_plan::check(::posix_spawnattr_getflags(plan.attributes(), &flags),
+                      "posix_spawnattr_getflags");
+    spawn_plan::check(::posix_spawnattr_setflags(plan.attributes(), flags | POSIX_SPAWN_SETSID),
+                      "posix_spawnattr_setflags");
+    const std::string dir = workdir.string();
+    change_folder(plan, dir);
+    spawn_plan::check(::posix_spawn_file_actions_addopen(plan.actions(), STDIN_FILENO,
+                                                         terminal.c_str(), O_RDWR, 0),
+                      "posix_spawn_file_actions_addopen");
+    move_descriptor(plan, STDIN_FILENO, STDOUT_FILENO);
+    move_descriptor(plan, STDIN_FILENO, STDERR_FILENO);
+    return spawn(plan, argv, {}, sigpipe::default_action);
 }
 
 program_run run_program(const program_setup& setup)
@@ -227,17 +354,27 @@ program_run run_program(const program_setup& setup)
 
     const int out_fd = capture ? out.write_end.get() : setup.output_fd;
 
-    const pid_t pid =
-        start_program(setup.argv, setup.workdir, in_fd, out_fd,
-                      setup.errors_to_output ? out_fd : err.get(), {}, setup.on_sigpipe);
+    program_run run;
+    pid_t pid = -1;
+    try {
+        pid = start_program(setup.argv, setup.workdir, in_fd, out_fd,
+                            setup.errors_to_output ? out_fd : err.get(), {}, setup.on_sigpipe);
+    } catch (const std::system_error& failure) {
+        if (failure.code() != std::errc::no_such_file_or_directory) {
+            throw;
+        }
+        // As a shell reports a command that it cannot find.
+        run.exit_status = command_not_found;
+        run.errors = failure.what();
+        return run;
+    }
     input_from_file.close();
     err.close();
     out.write_end.close();
 
-    program_run run;
     const auto stop_at = deadline_clock::now() + setup.deadline;
     const read_end end =
-        capture ? read_until(out.read_end.get(), run.output, "", stop_at) : read_end::closed;
+        capture ? read_to_end(out.read_end.get(), run.output, stop_at) : read_end::closed;
     out.read_end.close();
     // The output may close before the program ends; the deadline still holds.
     int status = 0;

@@ -8,12 +8,17 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "read_file.h"
+
+// The exit status of a program that could not be found, as a shell
+// reports it.
+inline constexpr int command_not_found = 127;
 
 struct program_run {
     int exit_status = -1;  // the exit status, or -1 when it did not exit
@@ -104,19 +109,32 @@ program_run run_program(const std::filesystem::path& program, const std::string&
 // standard input, output and error, and the test's environment plus
 // extra_env ("NAME=value" each); returns the child's pid. The caller
 // closes its own copies of the descriptors and waits for the child.
+// Throws std::system_error when the program cannot be started (under an
+// emulator, the emulator exits with status command_not_found instead).
 pid_t start_program(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
                     int in, int out, int err, const std::vector<std::string>& extra_env = {},
                     sigpipe on_sigpipe = sigpipe::default_action);
 
+// Starts argv in workdir in a session of its own, whose controlling
+// terminal, and standard input, output and error, is terminal (the path of
+// a pseudo-terminal's program end); returns the child's pid.
+pid_t start_on_terminal(const std::vector<std::string>& argv, const std::filesystem::path& workdir,
+                        const std::string& terminal);
+
 using deadline_clock = std::chrono::steady_clock;
 
-// How read_until ended.
-enum class read_end { found, closed, deadline };
+// How a read of a program's output ended.
+enum class read_end { enough, closed, deadline };
 
-// Appends what fd delivers to seen until seen holds needle (an empty needle
-// reads to the end), fd reports its end, or stop_at passes.
-read_end read_until(int fd, std::string& seen, const std::string& needle,
-                    deadline_clock::time_point stop_at);
+// Appends what fd delivers to seen until fd reports its end or stop_at
+// passes.
+read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at);
+
+// Appends what fd delivers to seen until seen holds as many bytes as
+// expected or departs from it (so a wrong output fails at once, not at the
+// deadline), fd reports its end, or stop_at passes.
+read_end read_expected(int fd, std::string& seen, std::string_view expected,
+                       deadline_clock::time_point stop_at);
 
 // Waits for the child pid to end and stores its wait status (and, when
 // asked, its CPU time); when stop_at passes first, kills it and returns false.

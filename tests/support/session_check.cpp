@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
+#include "difference.h"
 #include "input.h"
 #include "output.h"
 #include "session.h"
@@ -16,10 +16,6 @@ namespace {
 
 constexpr unsigned char ends_in_error_bit = 0x80;
 constexpr unsigned char reads_bits = 0x3f;
-// How much of each output the report of a difference shows, from a little
-// before the first difference.
-constexpr std::size_t shown_before = 200;
-constexpr std::size_t shown_bytes = 600;
 
 memory_input input_of(std::string_view data)
 {
@@ -30,36 +26,6 @@ memory_input input_of(std::string_view data)
     data.remove_prefix(1);
     const std::size_t reads = std::min<std::size_t>(header & reads_bits, data.size());
     return {data.substr(reads), data.substr(0, reads), (header & ends_in_error_bit) != 0};
-}
-
-// Bytes as a C string literal would write them.
-std::string escaped(std::string_view bytes)
-{
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\\' || c == '"') {
-            text += '\\';
-            text += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", byte);
-            text += code;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-// What a part of an output holds, from byte from on, as a C string.
-std::string shown(const std::string& output, std::size_t from)
-{
-    return "\"" +
-           escaped(std::string_view(output).substr(std::min(from, output.size()), shown_bytes)) +
-           "\"";
 }
 
 // The first read that the program was told would wait, before which it
@@ -77,23 +43,13 @@ const memory_wait* unflushed_wait(const session_outcome& expected)
 std::string difference(const memory_input& input, int status, const session_outcome& expected,
                        const std::string& expected_errors)
 {
-    const std::string& got = memory_output();
-    const auto first = static_cast<std::size_t>(
-        std::mismatch(got.begin(), got.end(), expected.output.begin(), expected.output.end())
-            .first -
-        got.begin());
-    const std::size_t from = first > shown_before ? first - shown_before : 0;
     std::string report = "calendar's session differs from the model\n";
     report += "input (" + std::string(input.ends_in_error ? "then a read error" : "then its end") +
               "): \"" + escaped(input.bytes) + "\"\nreads: \"" + escaped(input.reads) + "\"\n";
     report += "exit status " + std::to_string(status) + ", expected " +
               std::to_string(expected.exit_status) + "\n";
-    report += "output: " + std::to_string(got.size()) + " bytes, expected " +
-              std::to_string(expected.output.size()) + "; the first difference at byte " +
-              std::to_string(first) + "\n";
-    report += "output from byte " + std::to_string(from) + ":   " + shown(got, from) + "\n";
-    report +=
-        "expected from byte " + std::to_string(from) + ": " + shown(expected.output, from) + "\n";
+    const std::string output_difference = first_difference(memory_output(), expected.output);
+    report += "output: " + (output_difference.empty() ? "as expected\n" : output_difference);
     report += "standard error: \"" + escaped(memory_errors()) + "\"\nexpected:       \"" +
               escaped(expected_errors) + "\"\n";
     if (const memory_wait* wait = unflushed_wait(expected)) {
