@@ -5,6 +5,8 @@
 // the same bytes as calendar.
 #include <cstdio>
 
+#include "closed_form.h"
+
 namespace {
 
 const int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -36,8 +38,7 @@ int main()
         std::puts("---------------------------------------");
         std::puts("  SUN  MON  TUE  WED  THU  FRI  SAT");
         std::puts("---------------------------------------");
-        const long long before = year > 1 ? year - 1 : 0;
-        long long count = before * 365 + before / 4 - before / 100 + before / 400;
+        long long count = closed_form_days(year - 1);
         int length = 0;
         for (int m = 1; m <= 12; ++m) {
             const int days = month_days[m - 1] + (m == 2 ? is_leap(year) : 0);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Input is read a Linux pipe's worth at a time.
-constexpr std::size_t input_buffer_size = std::size_t{1} << 16;
-
 // The reader's state, as stdio keeps its own for stdin: the bytes read, the
 // first one not taken yet, and how the input ended (the reason for a read
 // error).

@@ -3,7 +3,11 @@
 // so far is flushed just then and not after every prompt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// Input is read a Linux pipe's worth at a time.
+inline constexpr std::size_t input_buffer_size = std::size_t{1} << 16;
 
 // How a read of one number ended.
 enum class read_status {

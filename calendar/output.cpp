@@ -17,6 +17,7 @@ namespace {
 // end.
 char output_buffer[output_buffer_size];
 std::size_t output_used = 0;
+std::string_view program = "calendar";
 
 NOT_PROFILED [[noreturn]] void fail_write(stream_error error)
 {
@@ -61,11 +62,28 @@ NOT_PROFILED void flush_output()
     }
 }
 
+NOT_PROFILED void set_program_name(std::string_view name)
+{
+    if (!name.empty()) {
+        program = name;
+    }
+}
+
 NOT_PROFILED void report_failure(const char* what, stream_error error)
 {
+    // Room for the system's words, a file name's longest (255 bytes on
+    // the usual file systems) and what failed; anything longer is cut
+    // short, and the line still ends.
+    constexpr std::size_t line_room = error_text_room + 256 + 64;
     char room[error_text_room];
-    char line[error_text_room + 64];
-    std::snprintf(line, sizeof line, "calendar: %s: %s\n", what, error_text(error, room));
+    char line[line_room];
+    const int length = std::snprintf(line, sizeof line, "%.*s: %s: %s\n",
+                                     static_cast<int>(program.size()), program.data(), what,
+                                     error_text(error, room));
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof line) {
+        line[sizeof line - 2] = '\n';
+        line[sizeof line - 1] = '\0';
+    }
     write_error_line(line);
 }
 

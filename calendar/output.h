@@ -28,9 +28,14 @@ void write_bytes(std::string_view bytes);
 // Sends everything written so far on its way; a failure ends the program.
 void flush_output();
 
-// Writes a failure's message on standard error, on a line of its own:
-// "calendar: ", what failed ("read error", "write error"), ": ", and the
-// system's words for error (not 0).
+// name: what the program calls itself in its messages from now on (see
+// program_name.h), "calendar" until then; ignored when empty. It must
+// outlive the program's messages (main's argv[0] does).
+void set_program_name(std::string_view name);
+
+// Writes a failure's message on standard error, on a line of its own: the
+// program's name, ": ", what failed ("read error", "write error"), ": ",
+// and the system's words for error (not 0).
 void report_failure(const char* what, stream_error error);
 
 // Drops what is buffered, unsent, as at the program's start: for the tests

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "arith.h"
 #include "day_count.h"
@@ -24,13 +25,14 @@
 
 namespace {
 
-// Flushes what is left and returns the exit status: 1 when a read error
-// ended the input (reported after the output, which ends as at the end of
-// the input), else 0. A failed write has ended the program already.
+// Flushes what is left and returns the exit status: failure when a read
+// error ended the input (reported after the output, which ends as at the
+// end of the input), else success. A failed write has ended the program
+// already.
 NOT_PROFILED int finish()
 {
     flush_output();
-    return report_read_error() ? 1 : 0;
+    return report_read_error() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

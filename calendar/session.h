@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // Runs one session on standard input and output; returns the exit status:
-// 1 when a read error ended the input (reported on standard error after
-// the output), else 0. A failed write ends the program without returning.
+// EXIT_FAILURE when a read error ended the input (reported on standard
+// error after the output), else EXIT_SUCCESS. A failed write ends the
+// program, with EXIT_FAILURE, without returning.
 int run_session();
 
 // Any year and month; lays that month's heading and grid, and the prompt

@@ -24,36 +24,15 @@ constexpr char end_of_text = '\x1a';
 // Output is translated and written this many bytes at a time: each
 // newline may take two bytes.
 constexpr std::size_t output_piece = std::size_t{1} << 15;
-// The code page of the Korean texts: CP949, Korean Windows' own.
-constexpr UINT korean_code_page = 949;
-// The status of a program whose reader went away: what a POSIX shell
-// reports for one that SIGPIPE ended (128 + 13), as Git for Windows does.
-constexpr int reader_gone_status = 141;
 
 bool input_ended_by_ctrl_z = false;
 // The console's output code page before the run, or 0 where it is unchanged.
 UINT console_code_page_before = 0;
 
-NOT_PROFILED HANDLE input_handle()
-{
-    return ::GetStdHandle(STD_INPUT_HANDLE);
-}
-
-NOT_PROFILED HANDLE output_handle()
-{
-    return ::GetStdHandle(STD_OUTPUT_HANDLE);
-}
-
-NOT_PROFILED bool is_console(HANDLE handle)
-{
-    DWORD mode = 0;
-    return ::GetConsoleMode(handle, &mode) != 0;
-}
-
 NOT_PROFILED void restore_code_page()
 {
     if (console_code_page_before != 0) {
-        ::SetConsoleOutputCP(console_code_page_before);
+        set_console_output_code_page(console_code_page_before);
         console_code_page_before = 0;
     }
 }
@@ -76,12 +55,14 @@ NOT_PROFILED void prepare_output()
         return;
     }
     prepared = true;
-    const UINT code_page = ::GetConsoleOutputCP();
-    if (is_console(output_handle()) && code_page != korean_code_page &&
-        ::SetConsoleOutputCP(korean_code_page)) {
+    if (standard_handle_kind(STD_OUTPUT_HANDLE) != handle_kind::console) {
+        return;
+    }
+    const UINT code_page = console_output_code_page();
+    if (code_page != korean_code_page && set_console_output_code_page(korean_code_page)) {
         console_code_page_before = code_page;
         std::atexit(restore_code_page);
-        ::SetConsoleCtrlHandler(restore_code_page_on, TRUE);
+        add_console_handler(restore_code_page_on);
     }
 }
 
@@ -112,14 +93,13 @@ NOT_PROFILED stream_error write_all(const char* bytes, std::size_t size)
 
 NOT_PROFILED bool input_would_wait()
 {
-    const HANDLE input = input_handle();
-    switch (::GetFileType(input)) {
-        case FILE_TYPE_DISK:
+    switch (standard_handle_kind(STD_INPUT_HANDLE)) {
+        case handle_kind::disk:
             return false;
-        case FILE_TYPE_PIPE: {
+        case handle_kind::pipe: {
             DWORD waiting = 0;
             // Where the pipe cannot tell (wine's pipes), count it as a wait.
-            return !::PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0;
+            return !input_pipe_waiting(waiting) || waiting == 0;
         }
         default:
             return true;  // a console, or a device that cannot tell

@@ -4,6 +4,14 @@
 # instructions (callgrind, g++ and clang). Unrolling lets g++ spread the
 # year loop's turns: its AVX2 version takes 3.5% fewer instructions on the
 # far year (clang unrolls as much without the flag).
+# A packager's optimization level, given in CXXFLAGS, wins over the build
+# type's, which CMake would put after it on every line (Release's -O3).
+if(CMAKE_CXX_FLAGS MATCHES "(^| )-O")
+  foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
+    string(REGEX REPLACE "(^| )-O[^ ]*" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
+endif()
+
 include(CheckIPOSupported)
 check_ipo_supported(RESULT project_ipo_supported OUTPUT project_ipo_error LANGUAGES CXX)
 if(NOT project_ipo_supported)

@@ -1,8 +1,11 @@
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (package
 # g++-mingw-w64-x86-64). The programs run here under wine (packages wine
-# and wine64). MinGW-w64's compilers with POSIX threads, whose C++ library
-# has the threads and locks that GoogleTest uses (those with Win32 threads
-# have none). Everything is linked statically but for the system's own
+# and wine64), in a wine prefix of the build's own, without wine's .NET
+# and HTML engines, which the programs do not use and which wine would
+# otherwise offer to install, and without wine's debugging messages.
+# MinGW-w64's compilers with POSIX threads, whose C++ library has the
+# threads and locks that GoogleTest uses (those with Win32 threads have
+# none). Everything is linked statically but for the system's own
 # DLLs: calendar and fixedcal need those alone, and the tests then run
 # without MinGW's DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -17,5 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

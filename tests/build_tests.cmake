@@ -1,26 +1,38 @@
-# The tests of the build itself, which a native build runs: each test one
-# behaviour, so that a failure names it. Some need tools that a machine
-# may lack: configure says so, one line a test, with the Debian packages
-# that would run it, and CTest lists the test as not run.
+# The tests of the build itself, which a native build runs, each test one
+# behaviour so that a failure names it. Labels put the slower ones in
+# workflows of their own (CMakePresets.json): "packaging", a build as a
+# packager configures it, and "processors", the year loops and calendar on
+# other x86-64 processors. Some need tools that a machine may lack:
+# configure then says so, one line a test, with the Debian package that
+# would run it, and CTest lists the test as not run.
 
-# note_missing(<variable> <test> <Debian packages> <program>...): sets
-# variable to the first program that is not installed, saying so, or to
-# "" when all are.
-function(note_missing variable test packages)
-  foreach(program ${ARGN})
+# project_tool_test(<name> [NEEDS <program>...] COMMAND <command>...)
+# A test whose command needs programs that a machine may lack: where one
+# is missing, the test's command is only an echo of why (so that CTest
+# looks for no program that is not there), and it is disabled.
+function(project_tool_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
+  set(command ${arg_COMMAND})
+  set(disabled FALSE)
+  foreach(program IN LISTS arg_NEEDS)
     string(MAKE_C_IDENTIFIER "tool_${program}" found)
     find_program(${found} ${program})
     if(NOT ${found})
-      message(STATUS "Test ${test} will not run: ${program} is not installed "
-        "(Debian: ${packages})")
-      set(${variable} ${program} PARENT_SCOPE)
-      return()
+      project_debian_package(package ${program})
+      set(why "${program} is not installed (Debian: ${package})")
+      message(STATUS "Test ${name} will not run: ${why}")
+      set(command ${CMAKE_COMMAND} -E echo "${why}")
+      set(disabled TRUE)
+      break()
     endif()
   endforeach()
-  set(${variable} "" PARENT_SCOPE)
+  add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout} DISABLED ${disabled})
 endfunction()
 
-# Neither valgrind nor qemu runs a sanitized program.
+set(golden ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+# Neither valgrind nor qemu runs a sanitized program, and its programs
+# need the sanitizers' run-time.
 if(CALENDAR_SANITIZE)
   set(sanitized yes)
 else()
@@ -28,43 +40,48 @@ else()
 endif()
 
 # The installed tree, and the hardening of what is installed
-# (install_test.sh): an install through DESTDIR, and a renamed build
-# without profiling, each installed once for the tests that look at it.
-set(install_work ${PROJECT_BINARY_DIR}/install-test)
-set(install_test bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh)
-add_test(NAME install
-  COMMAND ${install_test} install ${install_work} ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
-    ${CMAKE_CURRENT_SOURCE_DIR}/golden ${sanitized})
-add_test(NAME install_renamed
-  COMMAND ${install_test} renamed ${install_work} ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER}
-    ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+# (install_test.sh): the build installed through DESTDIR once, for the
+# tests that look at it.
+set(install_test bash ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR}/install-test)
+project_tool_test(install
+  COMMAND ${install_test} install ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${golden} ${sanitized})
 set_tests_properties(install PROPERTIES FIXTURES_SETUP installed)
-set_tests_properties(install_renamed PROPERTIES FIXTURES_SETUP renamed)
+project_tool_test(manual_pages NEEDS man COMMAND ${install_test} manual_pages)
+set_tests_properties(manual_pages PROPERTIES FIXTURES_REQUIRED installed)
+# The compile lines as the build recorded them, where it did.
+if(CMAKE_EXPORT_COMPILE_COMMANDS)
+  project_tool_test(compile_flags
+    COMMAND ${install_test} compile_flags ${CMAKE_CXX_COMPILER} ${PROJECT_BINARY_DIR}
+      $<BOOL:${CALENDAR_HARDENING}>)
+  set_tests_properties(compile_flags PROPERTIES FIXTURES_REQUIRED installed)
+else()
+  message(STATUS "Test compile_flags will not run: the build keeps no compile lines "
+    "(CMAKE_EXPORT_COMPILE_COMMANDS is off; every preset turns it on)")
+endif()
 if(CALENDAR_HARDENING)
-  add_test(NAME hardening_flags
-    COMMAND ${install_test} flags ${install_work} ${CMAKE_CXX_COMPILER} ${PROJECT_BINARY_DIR})
-  set_tests_properties(hardening_flags PROPERTIES FIXTURES_REQUIRED installed
-    SKIP_RETURN_CODE 77)
-  add_test(NAME hardening_check
-    COMMAND ${install_test} hardening_check ${install_work}
-      $<BOOL:${project_fortify_checks_calendar}>)
-  set_tests_properties(hardening_check PROPERTIES FIXTURES_REQUIRED "installed;renamed")
-  note_missing(missing hardening_check devscripts hardening-check)
-  if(missing)
-    set_tests_properties(hardening_check PROPERTIES DISABLED TRUE)
-  endif()
+  project_tool_test(hardening_check NEEDS hardening-check
+    COMMAND ${install_test} hardening_check $<BOOL:${project_fortify_checks_calendar}>)
+  set_tests_properties(hardening_check PROPERTIES FIXTURES_REQUIRED installed)
 endif()
 
-# Throwaway builds: as a machine without GoogleTest and Google Benchmark
-# would configure it, and with a compiler that refuses -pg.
-add_test(NAME standalone_build
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone_build_test.sh
-    ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
-add_test(NAME no_profiling_build
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/no_profiling_build_test.sh
-    ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
-set_tests_properties(install install_renamed standalone_build no_profiling_build
-  PROPERTIES TIMEOUT ${test_timeout})
+# A build as a packager configures it (packaging_test.sh): configured and
+# built once, in a throwaway folder, for the tests that look at it.
+set(packaging_test bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
+  ${PROJECT_BINARY_DIR}/packaging-test)
+project_debian_package(gtest_package GTest)
+project_debian_package(benchmark_package benchmark)
+project_tool_test(packaging_build
+  COMMAND ${packaging_test} build ${CMAKE_COMMAND} ${CMAKE_GENERATOR} ${CMAKE_CXX_COMPILER}
+    ${PROJECT_SOURCE_DIR})
+project_tool_test(packaging_notices
+  COMMAND ${packaging_test} notices ${gtest_package} ${benchmark_package})
+project_tool_test(packaging_flags COMMAND ${packaging_test} flags)
+project_tool_test(packaging_install COMMAND ${packaging_test} install ${golden})
+project_tool_test(packaging_hardening_check NEEDS hardening-check
+  COMMAND ${packaging_test} hardening_check $<BOOL:${project_fortify_checks_calendar}>)
+set_tests_properties(packaging_build PROPERTIES FIXTURES_SETUP packaged LABELS packaging)
+set_tests_properties(packaging_notices packaging_flags packaging_install packaging_hardening_check
+  PROPERTIES FIXTURES_REQUIRED packaged LABELS packaging)
 
 # calendar chooses its year loop by the processor's features, and this
 # machine would only ever run its own choice. Here the native tests of the
@@ -73,78 +90,26 @@ set_tests_properties(install install_renamed standalone_build no_profiling_build
 # and "SandyBridge" (AVX but not AVX2) take the lanes loop, qemu's
 # "Haswell" and valgrind's (AVX2 but not AVX-512) the AVX2 version. An
 # instruction that a processor lacks, anywhere in what its versions run,
-# stops them.
+# stops them. Each run takes its tests by GoogleTest suite, and a run that
+# takes none fails; the checks take every 97th case (a prime, so the
+# sample still meets every remainder mod 400), which keeps each within a
+# minute or so of emulation.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CALENDAR_SANITIZE)
   foreach(processor qemu64 SandyBridge Haswell valgrind)
     if(processor STREQUAL "valgrind")
       set(emulator valgrind -q --error-exitcode=2)
-      note_missing(missing "*_on_valgrind" valgrind valgrind)
     else()
       set(emulator qemu-x86_64 -cpu ${processor})
-      note_missing(missing "*_on_${processor}" qemu-user qemu-x86_64)
     endif()
+    list(GET emulator 0 needs)
     list(JOIN emulator " " emulator_command)
-    add_test(NAME year_loops_on_${processor}
+    project_tool_test(year_loops_on_${processor} NEEDS ${needs}
       COMMAND ${emulator} $<TARGET_FILE:unit_tests> --gtest_filter=YearLoop.*)
-    add_test(NAME calendar_on_${processor}
+    project_tool_test(calendar_on_${processor} NEEDS ${needs}
       COMMAND ${emulator} $<TARGET_FILE:program_tests>
-        --gtest_filter=CalendarProfile.*:CalendarSession.MatchesGoldenFiles:CalendarSession.InputCases)
+        --gtest_filter=CalendarProfile.*:CalendarSession.*)
     set_tests_properties(year_loops_on_${processor} calendar_on_${processor} PROPERTIES
       ENVIRONMENT "CALENDAR_CHECK_STRIDE=97;CALENDAR_TEST_EMULATOR=${emulator_command}"
-      TIMEOUT 600)
-    if(missing)
-      set_tests_properties(year_loops_on_${processor} calendar_on_${processor}
-        PROPERTIES DISABLED TRUE)
-    endif()
-  endforeach()
-endif()
-
-# Each cross build's own suite, run by CTest inside it: configured for the
-# target with its toolchain file, built, and tested through its emulator
-# (qemu-user, wine). Each is one test here, whose output names every test
-# that ran inside. The cross builds owe nothing to this build's compiler or
-# flags, so the clang and sanitizer presets leave them to the default one.
-option(CALENDAR_CROSS_TESTS
-  "Build for other architectures and Windows, and run their suites under emulation" ON)
-if(CALENDAR_CROSS_TESTS AND NOT CALENDAR_SANITIZE)
-  # Each as <name>:<toolchain triplet>:<emulator>:<stride of the checks>,
-  # the stride keeping each test within a minute or so of emulation. The
-  # i686 build needs none: its programs run natively (see its toolchain
-  # file), and its checks take everything.
-  foreach(cross aarch64:aarch64-linux-gnu:qemu-aarch64:7 i686:i686-linux-gnu::1
-      armhf:arm-linux-gnueabihf:qemu-arm:11 s390x:s390x-linux-gnu:qemu-s390x:31
-      windows:x86_64-w64-mingw32:wine:1)
-    string(REPLACE ":" ";" cross ${cross})
-    list(GET cross 0 name)
-    list(GET cross 1 triplet)
-    list(GET cross 2 emulator)
-    list(GET cross 3 stride)
-    set(build ${PROJECT_BINARY_DIR}/cross/${name})
-    set(environment CMAKE_BUILD_PARALLEL_LEVEL=2)
-    set(options "")
-    if(name STREQUAL "windows")
-      # A wine prefix of its own, without wine's .NET and HTML engines,
-      # which the programs do not use and which wine would otherwise offer
-      # to install; the native calendar's bytes are the tests' yardstick.
-      list(APPEND environment WINEPREFIX=${build}/wine WINEDEBUG=-all
-        "WINEDLLOVERRIDES=mscoree,mshtml=")
-      list(APPEND options -DCALENDAR_HOST_CALENDAR=$<TARGET_FILE:calendar>)
-      note_missing(missing ${name}_suite "g++-mingw-w64-x86-64, wine, wine64"
-        ${triplet}-g++-posix wine)
-    else()
-      note_missing(missing ${name}_suite "g++-${triplet}, qemu-user" ${triplet}-g++ ${emulator})
-    endif()
-    add_test(NAME ${name}_suite
-      COMMAND ${CMAKE_CTEST_COMMAND} --build-and-test ${PROJECT_SOURCE_DIR} ${build}
-        --build-generator ${CMAKE_GENERATOR} --build-noclean
-        --build-options -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${triplet}.cmake
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-          -DCALENDAR_CHECK_STRIDE=${stride} ${options}
-        --test-command ${CMAKE_CTEST_COMMAND} --output-on-failure --no-tests=error
-          --parallel 2)
-    set_tests_properties(${name}_suite PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1500)
-    if(missing)
-      set_tests_properties(${name}_suite PROPERTIES DISABLED TRUE)
-    endif()
+      LABELS processors TIMEOUT 600)
   endforeach()
 endif()

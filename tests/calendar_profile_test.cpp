@@ -1,5 +1,6 @@
 // The shipped calendar is profiled: a normal exit leaves gmon.out, and
 // gprof reads from it where the time goes and who called whom.
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -167,7 +168,7 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     const scratch_dir dir;
     const program_run run = run_program(calendar_program, input + "0 0\n", dir.path());
     ASSERT_FALSE(run.timed_out);
-    ASSERT_EQ(run.exit_status, 0);
+    ASSERT_EQ(run.exit_status, EXIT_SUCCESS);
     const std::filesystem::path profile = dir.path() / "gmon.out";
     ASSERT_TRUE(std::filesystem::exists(profile));
 

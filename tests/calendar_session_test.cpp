@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -16,8 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "input.h"
 #include "model.h"
+#include "output.h"
 #include "run_program.h"
+#include "same_bytes.h"
 #include "session_model.h"
 #include "stride.h"
 
@@ -39,10 +43,11 @@ program_run run_calendar(const std::string& input)
     return run_program(calendar_program, input, dir.path());
 }
 
-// calendar's message for a failure, with the system's reason.
+// calendar's message for a failure, with the system's reason: it names
+// itself by the name it was started under.
 std::string failure_message(const char* what, int error)
 {
-    return std::string("calendar: ") + what + ": " + std::strerror(error) + "\n";
+    return calendar_program.filename().string() + ": " + what + ": " + std::strerror(error) + "\n";
 }
 
 }  // namespace
@@ -54,8 +59,8 @@ TEST(CalendarSession, MatchesGoldenFiles)
         const std::string input = read_file(golden / (std::string(name) + ".in"));
         const program_run run = run_calendar(input);
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.output, read_file(golden / (std::string(name) + ".out")));
+        EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+        EXPECT_TRUE(same_bytes(run.output, read_file(golden / (std::string(name) + ".out"))));
     }
 }
 
@@ -124,8 +129,8 @@ TEST(CalendarSession, InputCases)
         SCOPED_TRACE(c.what);
         const program_run run = run_calendar(c.input);
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+        EXPECT_TRUE(same_bytes(run.output, c.output));
     }
 }
 
@@ -139,14 +144,14 @@ TEST(CalendarSession, TheLargestYear)
     }
     const program_run run = run_calendar("2147483647 12\n0 0\n");
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, P + M(2147483647, 12) + P);
+    EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+    EXPECT_TRUE(same_bytes(run.output, P + M(2147483647, 12) + P));
 }
 
 namespace {
 
 // calendar's output buffer: what the program sends at once when it fills.
-constexpr std::size_t output_buffer_bytes = std::size_t{1} << 16;
+constexpr std::size_t output_buffer_bytes = output_buffer_size;
 // More than calendar reserves for any one piece of output (an answer and
 // the next prompt reserve some 400 bytes): with at least this much room
 // left, the buffer is not sent before the next piece.
@@ -208,7 +213,7 @@ piece leaving_room(std::size_t room)
 // then again and again (thousands of dropped lines in a row, say). The
 // input comes from a file, which never waits, so only a full buffer is
 // sent.
-TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
+TEST(CalendarBuffers, EveryPieceFitsAtTheOutputBuffersEnd)
 {
     const piece widest[] = {
         {"2018 12\n", M(2018, 12) + P},                                      // 6 blanks, 31 days
@@ -233,11 +238,8 @@ TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
             }
             const program_run run = run_calendar(session.input + (ends ? "" : "0 0\n"));
             ASSERT_FALSE(run.timed_out);
-            EXPECT_EQ(run.exit_status, 0);
-            const std::string expected = P + session.output;
-            EXPECT_TRUE(run.output == expected)
-                << run.output.size() << " bytes, expected " << expected.size() << "\n"
-                << run.errors;
+            EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+            EXPECT_TRUE(same_bytes(run.output, P + session.output)) << run.errors;
         }
     }
 }
@@ -248,9 +250,9 @@ TEST(CalendarSession, EveryPieceFitsAtTheOutputBuffersEnd)
 // newline that ends a dropped line, in a year of 0 or its month), the
 // session is what the model says: the query is read whole across the
 // refill, and nothing is lost or read twice.
-TEST(CalendarSession, AQueryAcrossTheReadersRefill)
+TEST(CalendarBuffers, AQueryAcrossTheReadersRefill)
 {
-    constexpr std::size_t read_size = std::size_t{1} << 16;
+    constexpr std::size_t read_size = input_buffer_size;
     const std::string queries[] = {
         "2018 7\n",           "-2018 -7\n",
         "+2018 \t \r\n 10\n", "abc 2016 10\n2016 10\n",
@@ -272,7 +274,7 @@ TEST(CalendarSession, AQueryAcrossTheReadersRefill)
             ASSERT_FALSE(run.timed_out);
             const session_outcome& expected = expected_session(input, false);
             EXPECT_EQ(run.exit_status, expected.exit_status);
-            EXPECT_EQ(run.output, expected.output);
+            EXPECT_TRUE(same_bytes(run.output, expected.output));
         }
     }
 }
@@ -280,7 +282,7 @@ TEST(CalendarSession, AQueryAcrossTheReadersRefill)
 // Output that cannot be written (a full disk) fails the run, with the
 // system's reason, however the run ends: by a year of 0 or by the end of
 // the input.
-TEST(CalendarSession, LostOutputIsAFailure)
+TEST(CalendarFailures, LostOutputIsAFailure)
 {
     for (const std::string input : {"2018 7\n0 0\n", "", "2018 7\n"}) {
         SCOPED_TRACE(input);
@@ -291,7 +293,7 @@ TEST(CalendarSession, LostOutputIsAFailure)
                                              .input = input,
                                              .output_fd = full.get()});
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.exit_status, EXIT_FAILURE);
         EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
     }
 }
@@ -300,7 +302,7 @@ TEST(CalendarSession, LostOutputIsAFailure)
 // run silently, by SIGPIPE, as it ends any program started with SIGPIPE at
 // its default action; a program started with SIGPIPE ignored gets EPIPE
 // from the write instead, and reports it as any failed write.
-TEST(CalendarSession, AClosedPipeEndsTheRun)
+TEST(CalendarFailures, AClosedPipeEndsTheRun)
 {
     for (const sigpipe on_sigpipe : {sigpipe::default_action, sigpipe::ignored}) {
         const bool ignored = on_sigpipe == sigpipe::ignored;
@@ -315,50 +317,42 @@ TEST(CalendarSession, AClosedPipeEndsTheRun)
                                              .on_sigpipe = on_sigpipe});
         ASSERT_FALSE(run.timed_out);
         EXPECT_EQ(run.signal, ignored ? 0 : SIGPIPE);
-        EXPECT_EQ(run.exit_status, ignored ? 1 : -1);
+        EXPECT_EQ(run.exit_status, ignored ? EXIT_FAILURE : -1);
         EXPECT_EQ(run.errors, ignored ? failure_message("write error", EPIPE) : "");
     }
 }
 
 // A failed write ends the program at once, not when the input ends: here
-// the input never does, and a large pipe kept full means the program need
-// hardly ever wait for it (when it would, it flushes first).
-TEST(CalendarSession, EndlessInputIntoAFullDiskStopsAtOnce)
+// the input never does (yes(1) writes queries for ever), and a large pipe
+// kept full means the program need hardly ever wait for it (when it
+// would, it flushes first).
+TEST(CalendarFailures, EndlessInputIntoAFullDiskStopsAtOnce)
 {
     constexpr int pipe_size = 1 << 20;
     owned_pipe feed = open_pipe();
     ::fcntl(feed.write_end.get(), F_SETPIPE_SZ, pipe_size);  // the default 64 KiB where refused
-    std::string queries;
-    while (queries.size() < pipe_size) {
-        queries += "2018 7\n";
-    }
-    const auto fill = [fd = feed.write_end.get(), &queries] {
-        return ::write(fd, queries.data(), queries.size()) > 0 || errno == EINTR;
-    };
-    ::fcntl(feed.write_end.get(), F_SETFL, O_NONBLOCK);
-    fill();  // full before the program starts
-    ::fcntl(feed.write_end.get(), F_SETFL, 0);
-    std::thread writer([&fill] {
-        while (fill()) {  // until the program and the test have closed the other end
-        }
-    });
     const scratch_dir dir;
+    const owned_fd nothing = open_fd("/dev/null", O_RDONLY);
+    const pid_t yes = start_program({"yes", "2018 7"}, dir.path(), nothing.get(),
+                                    feed.write_end.get(), STDERR_FILENO);
+    feed.write_end.close();
     const owned_fd full = open_fd("/dev/full", O_WRONLY);
     const program_run run = run_program({.argv = program_command(calendar_program),
                                          .workdir = dir.path(),
                                          .input_fd = feed.read_end.get(),
                                          .output_fd = full.get(),
                                          .deadline = std::chrono::seconds(10)});
-    feed.read_end.close();
-    writer.join();
+    feed.read_end.close();  // yes then ends, by SIGPIPE
+    int status = 0;
+    EXPECT_TRUE(wait_until(yes, status, deadline_clock::now() + default_deadline));
     EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.exit_status, EXIT_FAILURE);
     EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
 }
 
 // Input that cannot be read (a folder) ends the input as its end does, and
 // the run fails with the system's reason.
-TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
+TEST(CalendarFailures, AReadErrorEndsTheInputAndFailsTheRun)
 {
     const scratch_dir dir;
     const owned_fd folder = open_fd("/", O_RDONLY | O_DIRECTORY);
@@ -366,8 +360,8 @@ TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
                                          .workdir = dir.path(),
                                          .input_fd = folder.get()});
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.output, P + "\n");
+    EXPECT_EQ(run.exit_status, EXIT_FAILURE);
+    EXPECT_TRUE(same_bytes(run.output, P + "\n"));
     EXPECT_EQ(run.errors, failure_message("read error", EISDIR));
 
     // With standard output and error on one descriptor (a terminal, or
@@ -377,36 +371,39 @@ TEST(CalendarSession, AReadErrorEndsTheInputAndFailsTheRun)
                                               .input_fd = folder.get(),
                                               .errors_to_output = true});
     ASSERT_FALSE(together.timed_out);
-    EXPECT_EQ(together.exit_status, 1);
-    EXPECT_EQ(together.output, P + "\n" + failure_message("read error", EISDIR));
+    EXPECT_EQ(together.exit_status, EXIT_FAILURE);
+    EXPECT_TRUE(same_bytes(together.output, P + "\n" + failure_message("read error", EISDIR)));
 }
 
 // A standard input that does not block (a parent may hand one over) is
 // waited on as a blocking one would be: the same answers, no error, and no
 // busy loop while the writer pauses.
-TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
+TEST(CalendarWaits, ANonBlockingInputIsWaitedOn)
 {
     constexpr std::chrono::milliseconds pause{1000};
     owned_pipe feed = open_pipe();
     ASSERT_EQ(::fcntl(feed.read_end.get(), F_SETFL, O_NONBLOCK), 0);
+    const auto send = [&feed](const std::string& bytes) {
+        return ::write(feed.write_end.get(), bytes.data(), bytes.size()) == std::ssize(bytes);
+    };
+    ASSERT_TRUE(send("2018 7\n"));
     bool sent = false;
-    std::thread writer([fd = std::move(feed.write_end), pause, &sent]() mutable {
-        const std::string first = "2018 7\n";
-        const std::string rest = "2016 10\n";  // and the end, which must not read as an error
-        sent = ::write(fd.get(), first.data(), first.size()) == std::ssize(first);
-        std::this_thread::sleep_for(pause);
-        sent = sent && ::write(fd.get(), rest.data(), rest.size()) == std::ssize(rest);
-    });
     const scratch_dir dir;
     const program_run run = run_program({.argv = program_command(calendar_program),
                                          .workdir = dir.path(),
-                                         .input_fd = feed.read_end.get()});
-    writer.join();
+                                         .input_fd = feed.read_end.get(),
+                                         .meanwhile =
+                                             [&] {
+                                                 std::this_thread::sleep_for(pause);
+                                                 // Then the end, which must not read as an error.
+                                                 sent = send("2016 10\n");
+                                                 feed.write_end.close();
+                                             }});
     ASSERT_TRUE(sent);
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.output, P + M(2018, 7) + P + M(2016, 10) + P + "\n");
+    EXPECT_TRUE(same_bytes(run.output, P + M(2018, 7) + P + M(2016, 10) + P + "\n"));
     EXPECT_LT(run.cpu_time, pause / 4) << "busy while waiting for input";
 }
 
@@ -416,7 +413,7 @@ TEST(CalendarSession, ANonBlockingInputIsWaitedOn)
 // burn CPU time for as long as the reader pauses; waiting costs hardly more
 // than the same run into a reader that never pauses, which is measured
 // first, so a slow machine or a sanitizer build raises both alike.
-TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
+TEST(CalendarWaits, ANonBlockingOutputIsWaitedOn)
 {
     constexpr int queries = 1000;  // some 400 KiB of answers, several pipes' worth
     constexpr std::size_t piece = 16 * 1024;
@@ -427,28 +424,26 @@ TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
         input += "2018 7\n";
         expected += M(2018, 7) + P;
     }
-    // One run into a non-blocking pipe, read by a reader that pauses after
-    // each piece it takes, or not at all.
+    // One run into a non-blocking pipe, read while it runs a piece at a
+    // time, with a pause after each piece, or none.
     const auto run_into = [&](std::chrono::milliseconds reader_pause, std::string& received) {
         owned_pipe answers = open_pipe();
         EXPECT_EQ(::fcntl(answers.write_end.get(), F_SETFL, O_NONBLOCK), 0);
-        std::thread reader([fd = std::move(answers.read_end), &received, reader_pause] {
-            std::string buffer(piece, '\0');
-            ssize_t got = 0;
-            while ((got = ::read(fd.get(), buffer.data(), buffer.size())) > 0 ||
-                   (got < 0 && errno == EINTR)) {
-                received.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-                std::this_thread::sleep_for(reader_pause);
-            }
-        });
         const scratch_dir dir;
-        const program_run run = run_program({.argv = program_command(calendar_program),
-                                             .workdir = dir.path(),
-                                             .input = input + "0 0\n",
-                                             .output_fd = answers.write_end.get()});
-        answers.write_end.close();  // the reader sees the end once the program has gone too
-        reader.join();
-        return run;
+        return run_program({.argv = program_command(calendar_program),
+                            .workdir = dir.path(),
+                            .input = input + "0 0\n",
+                            .output_fd = answers.write_end.get(),
+                            .meanwhile = [&] {
+                                // Only the program's end remains: the reader
+                                // sees the end of the output once it has gone.
+                                answers.write_end.close();
+                                const auto stop_at = deadline_clock::now() + default_deadline;
+                                while (read_some(answers.read_end.get(), received, piece,
+                                                 stop_at) == read_end::enough) {
+                                    std::this_thread::sleep_for(reader_pause);
+                                }
+                            }});
     };
     std::string at_once;
     const program_run unpaused = run_into(std::chrono::milliseconds(0), at_once);
@@ -456,11 +451,11 @@ TEST(CalendarSession, ANonBlockingOutputIsWaitedOn)
     const program_run run = run_into(pause, received);
     for (const program_run* r : {&unpaused, &run}) {
         ASSERT_FALSE(r->timed_out);
-        EXPECT_EQ(r->exit_status, 0);
+        EXPECT_EQ(r->exit_status, EXIT_SUCCESS);
         EXPECT_EQ(r->errors, "");
     }
-    EXPECT_TRUE(at_once == expected) << at_once.size() << " bytes of " << expected.size();
-    EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
+    EXPECT_TRUE(same_bytes(at_once, expected));
+    EXPECT_TRUE(same_bytes(received, expected));
     const auto reading = pause * static_cast<int>(expected.size() / piece);
     EXPECT_LT(run.cpu_time, 2 * unpaused.cpu_time + reading / 4)
         << "busy while the output was full: " << run.cpu_time.count() << " us, "

@@ -1,5 +1,6 @@
 // The real fixedcal program: its whole output, whatever its input.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 
 #include "run_program.h"
+#include "same_bytes.h"
 
 TEST(FixedcalSession, WholeOutputMatchesGoldenFileWhateverTheInput)
 {
@@ -18,8 +20,8 @@ TEST(FixedcalSession, WholeOutputMatchesGoldenFileWhateverTheInput)
         const scratch_dir dir;
         const program_run run = run_program(FIXEDCAL_PATH, input, dir.path());
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.output, read_file(golden / "fixedcal.out"));
+        EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+        EXPECT_TRUE(same_bytes(run.output, read_file(golden / "fixedcal.out")));
     }
 }
 
@@ -30,6 +32,8 @@ TEST(FixedcalSession, LostOutputIsAFailure)
     const program_run run = run_program(
         {.argv = program_command(FIXEDCAL_PATH), .workdir = dir.path(), .output_fd = full.get()});
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.errors, std::string("fixedcal: write error: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(run.exit_status, EXIT_FAILURE);
+    // It names itself by the name it was started under.
+    const std::string name = std::filesystem::path(FIXEDCAL_PATH).filename().string();
+    EXPECT_EQ(run.errors, name + ": write error: " + std::strerror(ENOSPC) + "\n");
 }

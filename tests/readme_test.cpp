@@ -3,6 +3,7 @@
 // build folder shows a session as a UTF-8 terminal shows it, the input
 // typed after each prompt. The program is run on that input and its
 // output converted by iconv, as the README says to, and the two compared.
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "model.h"
 #include "run_program.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ std::string as_utf8(const std::string& cp949)
     const scratch_dir dir;
     const program_run run = run_program(
         {.argv = {"iconv", "-f", "CP949", "-t", "UTF-8"}, .workdir = dir.path(), .input = cp949});
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.exit_status, EXIT_SUCCESS) << run.errors;
     return run.output;
 }
 
@@ -85,8 +87,8 @@ TEST(Readme, ExampleSessionsAreWhatTheProgramsWrite)
         const scratch_dir dir;
         const program_run run = run_program(programs.at(session.program), input, dir.path());
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(as_utf8(run.output), expected);
+        EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
+        EXPECT_TRUE(same_bytes(as_utf8(run.output), expected));
     }
     EXPECT_EQ(shown["calendar"], 1);
     EXPECT_EQ(shown["fixedcal"], 1);

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "arith.h"
+#include "closed_form.h"
 #include "stride.h"
+#include "year_lanes.h"
 #include "year_loop.h"
 
 namespace {
@@ -32,12 +34,6 @@ std::int64_t plain_days(std::int64_t first, std::int64_t last)
             leap_check(static_cast<std::int32_t>(y)) == 1 ? days_in_leap_year : days_in_common_year;
     }
     return days;
-}
-
-// The days of the years 1..last, by the closed formula.
-std::int64_t formula_days(std::int64_t last)
-{
-    return days_in_common_year * last + last / 4 - last / 100 + last / 400;
 }
 
 // Every version of the year loop that this build has and this processor
@@ -175,7 +171,7 @@ TEST(YearLoop, RangesAtTheEndsAndAroundYear1)
 // counter kept one turn too long wraps round to 0.
 TEST(YearLoop, RangesAtTheEdgesOfTheByteCounters)
 {
-    constexpr std::int64_t counter_turns = 255;
+    constexpr std::int64_t counter_turns = year_lanes::turns_per_count;
     for (const year_loop_version& loop : loops_here(false)) {
         const std::int64_t stride = loop.years_per_turn();
         std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
@@ -206,7 +202,7 @@ TEST(YearLoop, LongRangesFromYear1)
             if (last == int32_max && !checks_everything()) {
                 continue;
             }
-            EXPECT_EQ(disagreement(loop, 1, last, formula_days(last)), "");
+            EXPECT_EQ(disagreement(loop, 1, last, closed_form_days(last)), "");
         }
     }
 }
@@ -217,7 +213,7 @@ TEST(YearLoop, ThePlainLoopAcrossItsBlocks)
 {
     constexpr std::int64_t block = 1 << 20;
     for (const std::int64_t last : {block - 1, block, block + 1, 2 * block, 2 * block + 1}) {
-        EXPECT_EQ(whole_years_days_plain(1, static_cast<std::int32_t>(last)), formula_days(last))
+        EXPECT_EQ(whole_years_days_plain(1, static_cast<std::int32_t>(last)), closed_form_days(last))
             << last;
     }
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "closed_form.h"
+
 namespace chr = std::chrono;
 
 const std::string expected_prompt =
@@ -60,8 +62,7 @@ int expected_weekday(std::int64_t year, std::int64_t month)
 
 std::int64_t expected_day_count(std::int64_t year, std::int64_t month)
 {
-    const std::int64_t before = year - 1;
-    std::int64_t days = 365 * before + before / 4 - before / 100 + before / 400;
+    std::int64_t days = closed_form_days(year - 1);
     for (unsigned m = 1; m < month; ++m) {
         const chr::year_month_day_last last{in_chrono_range(year) / chr::month{m} / chr::last};
         days += static_cast<unsigned>(last.day());

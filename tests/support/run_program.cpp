@@ -105,13 +105,14 @@ scratch_dir::~scratch_dir()
 
 namespace {
 
-// Appends what fd delivers to seen until enough(seen), fd reports its end,
-// or stop_at passes.
+// Appends what fd delivers, at most at_most bytes a read, to seen until
+// enough(seen), fd reports its end, or stop_at passes.
 template <class Enough>
 read_end read_while_not(int fd, std::string& seen, Enough enough,
-                        deadline_clock::time_point stop_at)
+                        deadline_clock::time_point stop_at,
+                        std::size_t at_most = std::size_t{1} << 16)
 {
-    char buffer[1 << 16];
+    std::string buffer(at_most, '\0');
     while (!enough(seen)) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - deadline_clock::now());
@@ -126,19 +127,28 @@ read_end read_while_not(int fd, std::string& seen, Enough enough,
         if (ready <= 0) {
             continue;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             return read_end::closed;  // a pipe's end, or a terminal whose program is gone
         }
-        seen.append(buffer, static_cast<std::size_t>(got));
+        seen.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return read_end::enough;
 }
 
 }  // namespace
+
+read_end read_some(int fd, std::string& seen, std::size_t at_most,
+                   deadline_clock::time_point stop_at)
+{
+    const std::size_t before = seen.size();
+    return read_while_not(
+        fd, seen, [before](const std::string& so_far) { return so_far.size() > before; }, stop_at,
+        at_most);
+}
 
 read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at)
 {
@@ -371,6 +381,9 @@ program_run run_program(const program_setup& setup)
     input_from_file.close();
     err.close();
     out.write_end.close();
+    if (setup.meanwhile) {
+        setup.meanwhile();
+    }
 
     const auto stop_at = deadline_clock::now() + setup.deadline;
     const read_end end =

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,6 +94,11 @@ struct program_setup {
     bool errors_to_output = false;  // standard error on standard output's descriptor
     sigpipe on_sigpipe = sigpipe::default_action;
     std::chrono::milliseconds deadline = default_deadline;
+    // What the test does once the program has started, before its output
+    // is read and it is waited for: feeding its input, or reading its
+    // output, at the test's own pace (rather than in a thread of its own:
+    // qemu-user hangs in the child of a process that has other threads).
+    std::function<void()> meanwhile{};
 };
 
 // Runs a program to its end; kills it when the deadline passes.
@@ -129,6 +135,11 @@ enum class read_end { enough, closed, deadline };
 // Appends what fd delivers to seen until fd reports its end or stop_at
 // passes.
 read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at);
+
+// Appends what one read of fd delivers, at most at_most bytes, to seen,
+// waiting until stop_at for it.
+read_end read_some(int fd, std::string& seen, std::size_t at_most,
+                   deadline_clock::time_point stop_at);
 
 // Appends what fd delivers to seen until seen holds as many bytes as
 // expected or departs from it (so a wrong output fails at once, not at the

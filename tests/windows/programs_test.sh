@@ -1,38 +1,49 @@
 #!/usr/bin/env bash
 # The Windows programs started under wine as a user starts them, one
-# behaviour a run, each against the golden files or the native calendar's
-# bytes with each newline as CR LF, as Windows' text streams write it. The
-# wine prefix is the environment's (WINEPREFIX), as the cross build's
-# suite sets it.
-# Usage: programs_test.sh <behaviour> <calendar.exe> <fixedcal.exe> <native calendar>
-#   <golden folder> <MinGW-w64 g++, whose binutils share its prefix>
+# behaviour a run, each against the golden files or the session model's
+# bytes (expected_output.exe, run under wine too) with each newline as CR
+# LF, as Windows' text streams write it. Every step has a deadline and
+# fails with a message of what it saw, well within CTest's.
+# Usage: programs_test.sh <behaviour> <calendar.exe> <fixedcal.exe> <expected_output.exe>
+#   <golden folder> <MinGW-w64 g++, whose binutils share its prefix> <emulator>...
+# where the emulator is the command that runs a Windows program here
+# (CMAKE_CROSSCOMPILING_EMULATOR: wine, with its prefix and settings).
 set -euo pipefail
 export LC_ALL=C  # bytes are bytes: the Korean texts are not UTF-8
-behaviour=$1 calendar=$2 fixedcal=$3 native=$4 golden=$5 compiler=$6
+source "$(dirname "$0")/../support/check.sh"
+behaviour=$1 calendar=$2 fixedcal=$3 expected_output=$4 golden=$5 compiler=$6
+shift 6
+emulator=("$@")
 binutils=${compiler%%g++*}
+name=$(basename "$calendar" .exe)
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-windows-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# What a failed step leaves running ends with the test.
+clean_up() {
+  local running
+  running=$(jobs -p)
+  [ -z "$running" ] || kill $running 2>/dev/null || true
+  rm -rf "$work"
+}
+trap clean_up EXIT
 cd "$work"  # where the profiled calendar leaves its gmon.out
 
-# Each step's time on a loaded machine, where wine's first start alone can
-# take a minute: a step that hangs still fails within a few minutes.
-step_time=240
+# A step's deadline: wine's prefix is made when the build is configured,
+# and a warm wine starts in a second or two, even on a loaded machine.
+step_time=60
 win() {
-  timeout "$step_time" wine "$@"
+  timeout "$step_time" "${emulator[@]}" "$@"
 }
 # The bytes that Windows' text streams write for these: CR before each LF.
 crlf() {
   sed -z 's/\n/\r\n/g' "$@"
 }
-# What the native calendar writes for the bytes on standard input, as the
-# Windows calendar must write them.
-native_crlf() {
-  timeout "$step_time" "$native" | crlf
+# What calendar must write for the bytes on standard input, with CR LF.
+expected_crlf() {
+  win "$expected_output" | crlf
 }
-fail() {
-  echo "$*"
-  exit 1
-}
+# The status of a program that SIGPIPE ended, as a POSIX shell reports it,
+# which calendar gives where its reader has gone.
+reader_gone=$((128 + $(kill -l PIPE)))
 prompt=$'\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : '
 
 # Every golden session, its input with LF and with CR LF line ends, and
@@ -40,18 +51,20 @@ prompt=$'\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4(\xc
 golden_sessions() {
   for input in "$golden"/*.in; do
     crlf "${input%.in}.out" > expected
-    win "$calendar" < "$input" | cmp - expected
-    crlf "$input" | win "$calendar" | cmp - expected
+    win "$calendar" < "$input" > got
+    same_bytes got expected "$(basename "$input")"
+    crlf "$input" | win "$calendar" > got
+    same_bytes got expected "$(basename "$input") with CR LF"
   done
   crlf "$golden/fixedcal.out" > expected
-  win "$fixedcal" < /dev/null | cmp - expected
+  win "$fixedcal" < /dev/null > got
+  same_bytes got expected fixedcal
 }
 
-# The same bytes as the native build and status 0 on: years at both 32-bit
-# ends, months 0 and 13, a dropped line, a lone year 0 that waits for its
-# month, Ctrl-Z inside the input (the end, in a number or before one) and
-# an input that ends mid-query. The native calendar reads the same input up
-# to its Ctrl-Z.
+# The model's bytes and status 0 on: years at both 32-bit ends, months 0
+# and 13, a dropped line, a lone year 0 that waits for its month, Ctrl-Z
+# inside the input (the end, in a number or before one) and an input that
+# ends mid-query. The model reads the same input up to its Ctrl-Z.
 edge_sessions() {
   local sessions=(
     $'-2147483648 12\n2147483647 12\n-1 2\n2018 0\n2018 13\n2018 x 7\n2000 2\n0 0\n'
@@ -61,18 +74,18 @@ edge_sessions() {
     $'2018 7\n2024'
   )
   for session in "${sessions[@]}"; do
-    printf '%s' "${session%%$'\x1a'*}" | native_crlf > expected
+    printf '%s' "${session%%$'\x1a'*}" | expected_crlf > expected
     status=0
     printf '%s' "$session" | win "$calendar" > got || status=$?
     [ "$status" = 0 ] || fail "status $status for: $session"
-    cmp got expected || fail "for: $session"
+    same_bytes got expected "$(printf '%q' "$session")"
   done
 }
 
 # Inputs longer than the reader's 64 KiB buffer, from a file: a Ctrl-Z in
 # the first buffer's worth ends the input for good, though queries follow
-# it for more than another buffer's worth; and 12,000 queries (84 KB in,
-# 4.5 MB out) cross several refills and translate many whole output
+# it for more than another buffer's worth; and 12,000 queries (some 84 KB
+# in, 4 MB out) cross several refills and translate many whole output
 # buffers. The first from a pipe too, where the reads come in other sizes.
 long_inputs() {
   {
@@ -80,25 +93,30 @@ long_inputs() {
     awk 'BEGIN { for (i = 0; i < 9000; ++i) print "2016 10" }'
   } > ctrl-z.in
   awk 'BEGIN { for (i = 0; i < 12000; ++i) print (i * 7919) % 9999 + 1, i % 14 }' > queries.in
-  printf '2018 7\n' | native_crlf > ctrl-z.expected
-  native_crlf < queries.in > queries.expected
+  printf '2018 7\n' | expected_crlf > ctrl-z.expected
+  expected_crlf < queries.in > queries.expected
   for long in ctrl-z queries; do
     status=0
     win "$calendar" < "$long.in" > got || status=$?
-    [ "$status" = 0 ] && cmp got "$long.expected" || fail "status $status for $long.in"
+    [ "$status" = 0 ] || fail "status $status for $long.in"
+    same_bytes got "$long.expected" "$long.in"
   done
   status=0
   win "$calendar" < ctrl-z.in | cat > got || status=$?
-  [ "$status" = 0 ] && cmp got ctrl-z.expected || fail "status $status for ctrl-z.in from a pipe"
+  [ "$status" = 0 ] || fail "status $status for ctrl-z.in from a pipe"
+  same_bytes got ctrl-z.expected "ctrl-z.in from a pipe"
 }
 
 # A full disk ends the program at once, even with input that never ends,
-# with status 1 and one line in wine's words.
+# with status 1 and one line in wine's words, which names the program.
 full_disk() {
-  status=0
-  yes "2018 7" | win "$calendar" > /dev/full 2> errors || status=$?
-  printf 'calendar: write error: Disk full.\r\n' > expected
-  [ "$status" = 1 ] && cmp errors expected || fail "status $status, $(od -c errors)"
+  set +e
+  yes "2018 7" | win "$calendar" > /dev/full 2> errors
+  status=${PIPESTATUS[1]}
+  set -e
+  printf '%s: write error: Disk full.\r\n' "$name" > expected
+  [ "$status" = 1 ] || fail "status $status into a full disk"
+  same_bytes errors expected "the full disk's message"
 }
 
 # A folder to read ends the input as its end does, then the message, in
@@ -107,37 +125,39 @@ read_error() {
   status=0
   win "$calendar" < / > got 2> errors || status=$?
   printf '%s\r\n' "$prompt" > expected
-  printf 'calendar: read error: Invalid function.\r\n' > expected.errors
-  [ "$status" = 1 ] && cmp got expected && cmp errors expected.errors ||
-    fail "status $status, $(od -c errors)"
+  printf '%s: read error: Invalid function.\r\n' "$name" > expected.errors
+  [ "$status" = 1 ] || fail "status $status for a folder to read"
+  same_bytes got expected "the output before a read error"
+  same_bytes errors expected.errors "the read error's message"
 }
 
-# A reader that goes away ends it silently, with the status a POSIX shell
-# gives a program that SIGPIPE ended.
+# A reader that goes away ends calendar silently, with the status that a
+# POSIX shell gives a program that SIGPIPE ended: calendar's own status,
+# the middle of the pipeline's.
 closed_pipe() {
-  {
-    status=0
-    yes "2018 7" | win "$calendar" 2> errors || status=$?
-    echo "$status" > status
-  } | head -c 1000 > /dev/null
-  [ "$(cat status)" = 141 ] && [ ! -s errors ] || fail "status $(cat status), $(cat errors)"
+  set +e
+  yes "2018 7" | win "$calendar" 2> errors | head -c 1000 > /dev/null
+  status=${PIPESTATUS[1]}
+  set -e
+  [ "$status" = "$reader_gone" ] || fail "status $status where the reader has gone"
+  [ ! -s errors ] || fail "a message where the reader has gone: $(cat errors)"
 }
 
 # A program that drives calendar through pipes, line by line, gets the
 # prompt before it sends anything, then each line's whole answer and the
 # next prompt before it sends the next line, and nothing more (wine's pipes
 # cannot tell whether a read would wait, so calendar must flush before
-# each read from one). A step's answer is what the native build writes for
-# the lines so far, less what it wrote before them, less the newline that
-# the end of its input adds.
+# each read from one). A step's answer is what the model writes for the
+# lines so far, less what it wrote before them, less the newline that the
+# end of its input adds.
 pipe_dialogue() {
   local lines=("2018 7" "2016 10 2015 2" "2024" "2" "abc 1 1")
   answered() {
-    printf '%s\n' "$@" | native_crlf
+    printf '%s\n' "$@" | expected_crlf
     echo .  # so that $(...) keeps the line ends
   }
   # receives <bytes>: reads that many bytes (at least 1) from calendar
-  # into $got.
+  # into $got, within the step's deadline.
   receives() {
     IFS= read -r -N "$1" -t "$step_time" got <&"${dialogue[0]}" || true
   }
@@ -145,9 +165,9 @@ pipe_dialogue() {
     local more
     ! IFS= read -r -N 1 -t 0.3 more <&"${dialogue[0]}"
   }
-  coproc dialogue { exec timeout "$step_time" wine "$calendar"; }
+  coproc dialogue { exec timeout "$((4 * step_time))" "${emulator[@]}" "$calendar"; }
   receives "${#prompt}"
-  [ "$got" = "$prompt" ] || fail "the prompt did not arrive first: $got"
+  [ "$got" = "$prompt" ] || fail "the prompt did not arrive first: $(printf '%q' "$got")"
   for ((i = 0; i < ${#lines[@]}; ++i)); do
     before=$(answered "${lines[@]:0:i}")
     after=$(answered "${lines[@]:0:i+1}")
@@ -156,7 +176,9 @@ pipe_dialogue() {
     printf '%s\n' "${lines[i]}" >&"${dialogue[1]}"
     got=
     [ -z "$answer" ] || receives "${#answer}"
-    [ "$got" = "$answer" ] && quiet || fail "after the line \"${lines[i]}\": $got"
+    [ "$got" = "$answer" ] && quiet ||
+      fail "after the line \"${lines[i]}\": $(printf '%q' "$got")
+expected: $(printf '%q' "$answer")"
   done
   printf '0 0\n' >&"${dialogue[1]}"
   status=0
@@ -173,24 +195,33 @@ console() {
   shown() {
     sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' screen | tr -d ' \r\n'
   }
+  # ASCII alone: where the Korean shows wrong, the rest still shows.
+  ascii() {
+    tr -cd '\0-\177'
+  }
+  # shows <text>: the screen shows text (CP949), its Korean in Korean; once
+  # all of its ASCII is there, it must be all there.
   shows() {
-    local text
+    local text screen
     text=$(printf '%s' "$1" | iconv -f CP949 -t UTF-8 | tr -d ' \n')
     for _ in $(seq 1 "$((step_time * 10))"); do
-      case "$(shown)" in *"$text"*) return 0 ;; esac
+      screen=$(shown)
+      [[ "$screen" != *"$text"* ]] || return 0
+      [[ "$(ascii <<< "$screen")" != *"$(ascii <<< "$text")"* ]] ||
+        fail "the console showed: $screen
+instead of: $text"
       sleep 0.1
     done
-    echo "the console did not show: $(printf '%s' "$1" | iconv -f CP949 -t UTF-8)"
-    echo "it showed: $(shown)"
-    return 1
+    fail "the console did not show $text within $step_time s; it showed: $(shown)"
   }
   mkfifo keys
-  LC_ALL=C.UTF-8 script -q -e -c "$(printf '%q ' wine "$calendar")" /dev/null < keys > screen &
+  LC_ALL=C.UTF-8 script -q -e -c "$(printf '%q ' "${emulator[@]}" "$calendar")" /dev/null \
+    < keys > screen &
   local console=$!
   exec 3> keys
   shows "$prompt"
   printf '2018 7\r' >&3
-  shows $'2018\xb3\xe2 7\xbf\xf9'
+  shows $'2018\xb3\xe2 7\xbf\xf9\n=================='
   shows "28293031$prompt"
   printf '0 0\r' >&3
   exec 3>&-
@@ -211,8 +242,8 @@ profile() {
   [ -f gmon.out ] || fail "no gmon.out"
   profile=$("${binutils}gprof" -b -p "$calendar" gmon.out)
   top=$(awk '$4 ~ /^[0-9]+$/ { print $4, $7; exit }' <<< "$profile")
-  calls=${top%% *} name=${top#* }
-  [[ "$name" == whole_years_days_* ]] && ((calls % 4294967296 == queries)) ||
+  calls=${top%% *} function=${top#* }
+  [[ "$function" == whole_years_days_* ]] && ((calls % 4294967296 == queries)) ||
     fail "the profile's top entry: $top"
   calls_of() {
     awk -v name="$1" '$4 ~ /^[0-9]+$/ && index($7, name "(") == 1 { print $4 }' <<< "$profile"
