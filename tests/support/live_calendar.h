@@ -89,12 +89,16 @@ public:
         return same;
     }
     void end_input() { input_.close(); }
-    // Waits for the program to end; a hang fails the test. Returns whether
-    // it exited with the given code.
-    testing::AssertionResult exits_with(int code)
+    // Waits for the program to end, until the deadline or, sooner, within
+    // the time given; a hang fails the test. Returns whether it exited
+    // with the given code.
+    testing::AssertionResult exits_with(
+        int code, std::chrono::milliseconds within = std::chrono::milliseconds::max())
     {
         int status = 0;
-        const bool ended = wait_until(pid_, status, stop_at_);
+        const auto now = deadline_clock::now();
+        const bool ended = wait_until(
+            pid_, status, within < stop_at_ - now ? now + within : stop_at_);
         reaped_ = true;
         program_end_.close();
         if (!ended) {
