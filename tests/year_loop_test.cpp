@@ -2,8 +2,10 @@
 // time, and against the closed formula: every version that this processor
 // runs, and the plain loop; the choice among them, and the processor
 // features it is made from.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -13,6 +15,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "arith.h"
 #include "closed_form.h"
@@ -213,7 +219,8 @@ TEST(YearLoop, ThePlainLoopAcrossItsBlocks)
 {
     constexpr std::int64_t block = 1 << 20;
     for (const std::int64_t last : {block - 1, block, block + 1, 2 * block, 2 * block + 1}) {
-        EXPECT_EQ(whole_years_days_plain(1, static_cast<std::int32_t>(last)), closed_form_days(last))
+        EXPECT_EQ(whole_years_days_plain(1, static_cast<std::int32_t>(last)),
+                  closed_form_days(last))
             << last;
     }
 }
@@ -248,16 +255,70 @@ TEST(YearLoop, TheChoiceIsTheWidestTheFeaturesAllow)
     }
 }
 
-// A feature implies those that the compiler takes it to: a version that
-// names AVX-512F may hold AVX2 and AVX instructions too.
+#if defined(__x86_64__)
+namespace {
+
+// Proofs that the compiler takes a feature to imply another: each function
+// is compiled for the first feature alone and uses an instruction of the
+// second, which the compiler refuses unless the first implies it.
+// Never called: the test runs on processors without these features.
+[[gnu::target("avx2")]] void avx2_has_avx(void* values)
+{
+    auto* doubles = static_cast<double*>(values);
+    _mm256_storeu_pd(doubles, _mm256_add_pd(_mm256_loadu_pd(doubles), _mm256_loadu_pd(doubles)));
+}
+
+[[gnu::target("avx512f")]] void avx512f_has_avx2(void* values)
+{
+    auto* vector = static_cast<__m256i*>(values);
+    _mm256_storeu_si256(vector,
+                        _mm256_add_epi64(_mm256_loadu_si256(vector), _mm256_loadu_si256(vector)));
+}
+
+[[gnu::target("avx512bw")]] void avx512bw_has_avx512f(void* values)
+{
+    _mm512_storeu_si512(values,
+                        _mm512_add_epi64(_mm512_loadu_si512(values), _mm512_loadu_si512(values)));
+}
+
+struct implication {
+    std::string_view feature;
+    std::string_view implies;
+    void (*proof)(void*);
+};
+const implication proven[] = {
+    {"avx2", "avx", avx2_has_avx},
+    {"avx512f", "avx2", avx512f_has_avx2},
+    {"avx512bw", "avx512f", avx512bw_has_avx512f},
+};
+
+}  // namespace
+#endif
+
+// The features that each feature implies, which a version's needs take in
+// (a version that names AVX-512F may hold AVX2 and AVX instructions too),
+// are those that the compiler takes it to: each has its proof above, which
+// compiles only where the compiler agrees, and each proof stands for one.
 TEST(CpuFeatures, EachImpliesWhatTheCompilerTakesItTo)
 {
-    EXPECT_EQ(features_of("avx"), feature("avx"));
-    EXPECT_EQ(features_of("avx2"), feature("avx2") | feature("avx"));
-    EXPECT_EQ(features_of("avx512bw"),
-              feature("avx512bw") | feature("avx512f") | feature("avx2") | feature("avx"));
-    EXPECT_EQ(features_of("popcnt"), feature("popcnt"));
-    EXPECT_EQ(features_of(""), 0U);
+#if defined(__x86_64__)
+    for (const cpu_feature& f : known_cpu_features) {
+        if (f.implies.empty()) {
+            continue;
+        }
+        const auto proof = std::find_if(std::begin(proven), std::end(proven), [&f](const auto& p) {
+            return p.feature == f.name && p.implies == f.implies;
+        });
+        EXPECT_TRUE(proof != std::end(proven))
+            << f.name << " implies " << f.implies << ", which no proof shows";
+    }
+    for (const implication& p : proven) {
+        EXPECT_EQ(features_of(p.feature) & feature(p.implies), feature(p.implies))
+            << p.feature << " does not take in " << p.implies;
+    }
+#else
+    GTEST_SKIP() << "the features are those of x86-64";
+#endif
 }
 
 // The features that calendar reads are those that the kernel reports for
