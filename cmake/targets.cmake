@@ -71,7 +71,7 @@ function(project_executable name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "PROFILED" "" "SOURCES;USES;LIBRARIES")
   set(flavour plain)
   set(suffix "")
-  if(arg_PROFILED)
+  if(arg_PROFILED AND calendar_profiled)
     set(flavour profiled)
     set(suffix ${project_profiled_suffix})
   endif()
@@ -81,9 +81,30 @@ function(project_executable name)
   project_settings(${name} ${flavour})
 endfunction()
 
+# Stops configure where target, of the given flavour, links a part of
+# another flavour, directly or through the parts it links: a profiled
+# program whose part lacks gprof's hooks would not show that part's calls,
+# and one of each flavour in a program would define everything twice.
+function(project_check_flavour target flavour)
+  get_property(links TARGET ${target} PROPERTY LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(NOT TARGET ${link})
+      continue()
+    endif()
+    get_property(link_flavour TARGET ${link} PROPERTY project_flavour)
+    if(link_flavour AND NOT link_flavour STREQUAL flavour)
+      message(FATAL_ERROR "${target} is built ${flavour} but links ${link}, which is built "
+        "${link_flavour}: link the ${flavour} flavour of the part (USES, not LIBRARIES)")
+    endif()
+    if(link_flavour)
+      project_check_flavour(${link} ${flavour})
+    endif()
+  endforeach()
+endfunction()
+
 # Stops configure if a library or program of the project's own folders
 # (not GoogleTest's, which a cross build compiles) was made without the
-# project's settings.
+# project's settings, or links a part of another flavour.
 function(project_check_targets directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -93,6 +114,9 @@ function(project_check_targets directory)
         NOT flavour)
       message(FATAL_ERROR "${target} (${directory}) was made without project_library or "
         "project_executable, so it misses the project's settings")
+    endif()
+    if(flavour)
+      project_check_flavour(${target} ${flavour})
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)

@@ -1,11 +1,14 @@
-// The README's example sessions are what the programs write: each block
-// that starts with a command line running calendar or fixedcal from the
-// build folder shows a session as a UTF-8 terminal shows it, the input
-// typed after each prompt. The program is run on that input and its
-// output converted by iconv, as the README says to, and the two compared.
+// What the README shows and says, against what is so. Its example sessions
+// are what the programs write: each block that starts with a command line
+// running calendar or fixedcal from the build folder shows a session as a
+// UTF-8 terminal shows it, the input typed after each prompt. The program
+// is run on that input and its output converted by iconv, as the README
+// says to, and the two compared. And the packages that it installs are
+// the project's.
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,4 +95,30 @@ TEST(Readme, ExampleSessionsAreWhatTheProgramsWrite)
     }
     EXPECT_EQ(shown["calendar"], 1);
     EXPECT_EQ(shown["fixedcal"], 1);
+}
+
+// The packages that the quick start installs are among those that the
+// project lists (.ci/packages), which CI installs: the two lists cannot
+// drift apart.
+TEST(Readme, QuickStartInstallsListedPackages)
+{
+    std::istringstream listed_lines(read_file(PACKAGES_PATH));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(listed_lines, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        if (std::string package; words >> package) {
+            listed.insert(package);
+        }
+    }
+    const std::string readme = read_file(README_PATH);
+    const std::string install = "apt-get install ";
+    const std::size_t at = readme.find(install);
+    ASSERT_NE(at, std::string::npos) << "the README installs nothing";
+    std::istringstream packages(
+        readme.substr(at + install.size(), readme.find('`', at) - at - install.size()));
+    int named = 0;
+    for (std::string package; packages >> package; ++named) {
+        EXPECT_EQ(listed.count(package), 1U) << package << " is not in .ci/packages";
+    }
+    EXPECT_GT(named, 0);
 }

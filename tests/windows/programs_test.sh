@@ -84,9 +84,8 @@ edge_sessions() {
 
 # Inputs longer than the reader's 64 KiB buffer, from a file: a Ctrl-Z in
 # the first buffer's worth ends the input for good, though queries follow
-# it for more than another buffer's worth; and 12,000 queries (some 84 KB
-# in, 4 MB out) cross several refills and translate many whole output
-# buffers. The first from a pipe too, where the reads come in other sizes.
+# it for more than another buffer's worth; and 12,000 queries cross
+# several refills and translate many whole output buffers. The first from a pipe too, where the reads come in other sizes.
 long_inputs() {
   {
     printf '2018 7\n\x1a'
