@@ -9,6 +9,7 @@
 // the result. The year loop's versions are timed alone too, for the record.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -309,8 +310,10 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // A filter that matches nothing measures nothing: a failure, not a
+    // run that passes for one.
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(in.folder);
-    return 0;
+    return ran > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -76,7 +76,7 @@ compile_flags() {
   [ -n "$lines" ] || fail "no compile line of the programs' sources in $build/compile_commands.json"
   while read -r line; do
     grep -q -- ' -Werror\( \|$\)' <<< "$line" || fail "warnings are not errors: $line"
-    level=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<< "$line" | tail -n 1)
+    level=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<< "$line" | tail -n 1 || true)
     [ "$fortify_level" = none ] || [ "$level" = "-D_FORTIFY_SOURCE=$fortify_level" ] ||
       fail "not at fortify level $fortify_level: $line"
     [ "$cf_protection" = no ] || grep -q -- ' -fcf-protection' <<< "$line" ||

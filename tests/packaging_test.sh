@@ -93,9 +93,9 @@ flags() {
     "$build/compile_commands.json" || true)
   [ -n "$lines" ] || fail "no compile line of the programs' sources"
   while read -r line; do
-    level=$(grep -o -- ' -O[^ ]*' <<< "$line" | tail -n 1)
+    level=$(grep -o -- ' -O[^ ]*' <<< "$line" | tail -n 1 || true)
     [ "$level" = " -O1" ] || fail "the packager's -O1 is not the last -O: $line"
-    fortify=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<< "$line" | tail -n 1)
+    fortify=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<< "$line" | tail -n 1 || true)
     [ "$fortify" = -D_FORTIFY_SOURCE=2 ] || fail "the packager's fortify level lost: $line"
     grep -q -- ' -fPIE' <<< "$line" || fail "not compiled -fPIE: $line"
   done <<< "$lines"

@@ -3,9 +3,11 @@
 // at each end, each piece of its output compared as it comes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -89,16 +91,16 @@ public:
         return same;
     }
     void end_input() { input_.close(); }
-    // Waits for the program to end, until the deadline or, sooner, within
-    // the time given; a hang fails the test. Returns whether it exited
-    // with the given code.
-    testing::AssertionResult exits_with(
-        int code, std::chrono::milliseconds within = std::chrono::milliseconds::max())
+    // Waits for the program to end, until the deadline or, where given,
+    // within a shorter time; a hang fails the test. Returns whether it
+    // exited with the given code.
+    testing::AssertionResult exits_with(int code,
+                                        std::optional<std::chrono::milliseconds> within = {})
     {
         int status = 0;
-        const auto now = deadline_clock::now();
         const bool ended = wait_until(
-            pid_, status, within < stop_at_ - now ? now + within : stop_at_);
+            pid_, status,
+            within ? std::min(stop_at_, deadline_clock::now() + *within) : stop_at_);
         reaped_ = true;
         program_end_.close();
         if (!ended) {

@@ -1,14 +1,7 @@
 // The session model (see session_model.h). It follows the input rules as
-// the README states them, on whole lines of input, where the program reads
-// a byte at a time:
-// - a query is two integers, each white space, an optional sign and digits;
-// - an unreadable integer (no digits, or too wide for 32 bits) drops the
-//   rest of its line and brings the prompt again;
-// - a year of 0 ends the session once its month has been read, however
-//   that read went, and writes nothing more;
-// - the end of the input mid-query writes one newline;
-// - a read error ends the input as its end does; its message and status 1
-//   follow, if the program ever read as far as the error.
+// calendar's manual page states them (calendar/calendar.1.in, INPUT and
+// EXIT STATUS), on whole lines of input, where the program reads a byte at
+// a time.
 #include "session_model.h"
 
 #include <algorithm>
