@@ -26,7 +26,8 @@ NOT_PROFILED constexpr bool ends_in_any_case(std::string_view text, std::string_
     }
     text.remove_prefix(text.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] | 0x20) : text[i];
+        const char c =
+            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] | 0x20) : text[i];
         if (c != suffix[i]) {
             return false;
         }

@@ -23,8 +23,9 @@ int main()
     int year = 0;
     int month = 0;
     for (;;) {
-        std::printf("\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf"
-                    "\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : ");
+        std::printf(
+            "\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf"
+            "\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : ");
         std::fflush(stdout);
         if (std::scanf("%d%d", &year, &month) != 2) {
             std::printf("\n");

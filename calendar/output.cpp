@@ -77,9 +77,9 @@ NOT_PROFILED void report_failure(const char* what, stream_error error)
     constexpr std::size_t line_room = error_text_room + 256 + 64;
     char room[error_text_room];
     char line[line_room];
-    const int length = std::snprintf(line, sizeof line, "%.*s: %s: %s\n",
-                                     static_cast<int>(program.size()), program.data(), what,
-                                     error_text(error, room));
+    const int length =
+        std::snprintf(line, sizeof line, "%.*s: %s: %s\n", static_cast<int>(program.size()),
+                      program.data(), what, error_text(error, room));
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof line) {
         line[sizeof line - 2] = '\n';
         line[sizeof line - 1] = '\0';

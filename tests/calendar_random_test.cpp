@@ -95,7 +95,8 @@ private:
                                  : pick(1, 1000000);
         } else {
             static constexpr int odd_months[] = {0, 13, -1, 99999};
-            value = chance(85) ? pick(1, 12) : odd_months[pick(0, static_cast<int>(std::size(odd_months)) - 1)];
+            value = chance(85) ? pick(1, 12)
+                               : odd_months[pick(0, static_cast<int>(std::size(odd_months)) - 1)];
         }
         std::string text = std::to_string(value < 0 ? -value : value);
         if (chance(10)) {

@@ -392,13 +392,12 @@ TEST(CalendarWaits, ANonBlockingInputIsWaitedOn)
     const program_run run = run_program({.argv = program_command(calendar_program),
                                          .workdir = dir.path(),
                                          .input_fd = feed.read_end.get(),
-                                         .meanwhile =
-                                             [&] {
-                                                 std::this_thread::sleep_for(pause);
-                                                 // Then the end, which must not read as an error.
-                                                 sent = send("2016 10\n");
-                                                 feed.write_end.close();
-                                             }});
+                                         .meanwhile = [&] {
+                                             std::this_thread::sleep_for(pause);
+                                             // Then the end, which must not read as an error.
+                                             sent = send("2016 10\n");
+                                             feed.write_end.close();
+                                         }});
     ASSERT_TRUE(sent);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, EXIT_SUCCESS);

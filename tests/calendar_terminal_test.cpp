@@ -34,8 +34,8 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
     ASSERT_TRUE(calendar.writes(expected_prompt));
     // The terminal echoes what is typed, before the answer.
     calendar.type("2018 7\n");
-    EXPECT_TRUE(calendar.writes("2018 7\r\n" + as_on_terminal(expected_month(2018, 7)) +
-                                expected_prompt));
+    EXPECT_TRUE(
+        calendar.writes("2018 7\r\n" + as_on_terminal(expected_month(2018, 7)) + expected_prompt));
     calendar.type("0 0\n");
     EXPECT_TRUE(calendar.writes("0 0\r\n"));
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));

@@ -103,7 +103,10 @@ std::vector<statement> exit_statements(const std::filesystem::path& page)
             in_entry = line == ".TP" && i + 1 < lines.size() && lines[i + 1].rfind(".B ", 0) == 0;
             in_paragraph = line == ".PP";
             if (in_entry) {
-                found.push_back({"", {.status = std::stoi(lines[++i].substr(3)), .signal = 0, .message = std::nullopt}});
+                found.push_back({"",
+                                 {.status = std::stoi(lines[++i].substr(3)),
+                                  .signal = 0,
+                                  .message = std::nullopt}});
             }
         } else if (in_entry) {
             found.back().words += words_of(line) + " ";
@@ -164,8 +167,8 @@ void check_exit_statements(const std::filesystem::path& page, const std::vector<
         EXPECT_EQ(run.signal, says.signal) << "the manual says: " << naming.front()->words;
         if (says.message) {
             EXPECT_EQ(!run.errors.empty(), *says.message)
-                << "the manual says: " << naming.front()->words << "\nstandard error: "
-                << run.errors;
+                << "the manual says: " << naming.front()->words
+                << "\nstandard error: " << run.errors;
         }
     }
 }
@@ -196,7 +199,9 @@ TEST(Manual, CalendarsExitStatus)
         CALENDAR_MANUAL,
         {
             {"after a year of 0",
-             [](const auto& folder) { return run_with(calendar_program, folder, "2018 7\n0 0\n"); }},
+             [](const auto& folder) {
+                 return run_with(calendar_program, folder, "2018 7\n0 0\n");
+             }},
             {"or at the end of the input",
              [](const auto& folder) { return run_with(calendar_program, folder, "2018 7\n"); }},
             {"output could not be written",

@@ -39,9 +39,8 @@ public:
         if (how == attached_to::pipes) {
             owned_pipe to_program = open_pipe();
             owned_pipe from_program = open_pipe();
-            pid_ = start_program(program_command(program), dir_.path(),
-                                 to_program.read_end.get(), from_program.write_end.get(),
-                                 STDERR_FILENO, extra_env);
+            pid_ = start_program(program_command(program), dir_.path(), to_program.read_end.get(),
+                                 from_program.write_end.get(), STDERR_FILENO, extra_env);
             input_ = std::move(to_program.write_end);
             output_ = std::move(from_program.read_end);
             return;
@@ -99,8 +98,7 @@ public:
     {
         int status = 0;
         const bool ended = wait_until(
-            pid_, status,
-            within ? std::min(stop_at_, deadline_clock::now() + *within) : stop_at_);
+            pid_, status, within ? std::min(stop_at_, deadline_clock::now() + *within) : stop_at_);
         reaped_ = true;
         program_end_.close();
         if (!ended) {
@@ -138,4 +136,3 @@ private:
     std::string seen_;  // read, and not yet expected
     deadline_clock::time_point stop_at_ = deadline_clock::now() + default_deadline;
 };
-

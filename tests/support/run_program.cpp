@@ -152,7 +152,8 @@ read_end read_some(int fd, std::string& seen, std::size_t at_most,
 
 read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at)
 {
-    return read_while_not(fd, seen, [](const std::string&) { return false; }, stop_at);
+    return read_while_not(
+        fd, seen, [](const std::string&) { return false; }, stop_at);
 }
 
 read_end read_expected(int fd, std::string& seen, std::string_view expected,

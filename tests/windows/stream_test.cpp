@@ -46,6 +46,8 @@ DWORD read_failure = 0;
 DWORD write_failure = 0;
 DWORD write_most = 0;
 bool write_takes_nothing = false;
+// Writes that take nothing, in a row, after which the streams are looping.
+constexpr int most_writes_of_nothing = 1000;
 // What the stand-ins were given: the bytes that the writes took, and the
 // handler of Ctrl-C.
 std::string taken;
@@ -170,6 +172,14 @@ BOOL write_standard_output(const void* bytes, DWORD size, DWORD& done)
     }
     done = write_takes_nothing ? 0 : write_most == 0 ? size : std::min(size, write_most);
     taken.append(static_cast<const char*>(bytes), done);
+    // Streams that took a write of nothing for progress would ask again
+    // for ever: a test of it must fail, not hang.
+    static int asked_in_vain = 0;
+    asked_in_vain = done == 0 ? asked_in_vain + 1 : 0;
+    if (asked_in_vain == most_writes_of_nothing) {
+        std::fputs("the streams wrote again and again where nothing was taken\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
     return TRUE;
 }
 
@@ -197,7 +207,8 @@ TEST_F(WindowsStreams, ASessionWhoseReadFails)
         input_given = "2018 7\n";
         read_failure = r.code;
         if (r.expected == failed_read::end_of_input) {
-            EXPECT_EXIT(run_calendar(), testing::ExitedWithCode(EXIT_SUCCESS), testing::Eq(std::string()));
+            EXPECT_EXIT(run_calendar(), testing::ExitedWithCode(EXIT_SUCCESS),
+                        testing::Eq(std::string()));
         } else {
             EXPECT_EXIT(run_calendar(), testing::ExitedWithCode(EXIT_FAILURE),
                         testing::MatchesRegex("calendar: read error: .+\r?\n"));
@@ -330,9 +341,9 @@ TEST_F(WindowsStreams, TheConsolesCodePageComesBack)
     code_page = 437;
     input_given = "2018 7\n0 0\n";
     write_failure = ERROR_WRITE_FAULT;
-    EXPECT_EXIT(
-        run_calendar(), testing::ExitedWithCode(EXIT_FAILURE),
-        testing::MatchesRegex("code page 949\r?\ncalendar: write error: .+\r?\ncode page 437\r?\n"));
+    EXPECT_EXIT(run_calendar(), testing::ExitedWithCode(EXIT_FAILURE),
+                testing::MatchesRegex(
+                    "code page 949\r?\ncalendar: write error: .+\r?\ncode page 437\r?\n"));
     write_failure = ERROR_NO_DATA;
     EXPECT_EXIT(run_calendar(), testing::ExitedWithCode(reader_gone_status),
                 testing::MatchesRegex("code page 949\r?\ncode page 437\r?\n"));
