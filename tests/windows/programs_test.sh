@@ -28,8 +28,11 @@ trap clean_up EXIT
 cd "$work"  # where the profiled calendar leaves its gmon.out
 
 # A step's deadline: wine's prefix is made when the build is configured,
-# and a warm wine starts in a second or two, even on a loaded machine.
-step_time=60
+# and a warm wine starts in a second or two, even on a loaded machine; a
+# program's first words, which wait for wine to start, have longer, and
+# what it writes after that, less.
+step_time=40
+answer_time=20
 win() {
   timeout "$step_time" "${emulator[@]}" "$@"
 }
@@ -155,17 +158,17 @@ pipe_dialogue() {
     printf '%s\n' "$@" | expected_crlf
     echo .  # so that $(...) keeps the line ends
   }
-  # receives <bytes>: reads that many bytes (at least 1) from calendar
-  # into $got, within the step's deadline.
+  # receives <bytes> <seconds>: reads that many bytes (at least 1) from
+  # calendar into $got, within that many seconds.
   receives() {
-    IFS= read -r -N "$1" -t "$step_time" got <&"${dialogue[0]}" || true
+    IFS= read -r -N "$1" -t "$2" got <&"${dialogue[0]}" || true
   }
   quiet() {
     local more
     ! IFS= read -r -N 1 -t 0.3 more <&"${dialogue[0]}"
   }
   coproc dialogue { exec timeout "$((4 * step_time))" "${emulator[@]}" "$calendar"; }
-  receives "${#prompt}"
+  receives "${#prompt}" "$step_time"
   [ "$got" = "$prompt" ] || fail "the prompt did not arrive first: $(printf '%q' "$got")"
   for ((i = 0; i < ${#lines[@]}; ++i)); do
     before=$(answered "${lines[@]:0:i}")
@@ -174,7 +177,7 @@ pipe_dialogue() {
     answer=${answer%$'\r\n.'}
     printf '%s\n' "${lines[i]}" >&"${dialogue[1]}"
     got=
-    [ -z "$answer" ] || receives "${#answer}"
+    [ -z "$answer" ] || receives "${#answer}" "$answer_time"
     [ "$got" = "$answer" ] && quiet ||
       fail "after the line \"${lines[i]}\": $(printf '%q' "$got")
 expected: $(printf '%q' "$answer")"
@@ -198,12 +201,13 @@ console() {
   ascii() {
     tr -cd '\0-\177'
   }
-  # shows <text>: the screen shows text (CP949), its Korean in Korean; once
-  # all of its ASCII is there, it must be all there.
+  # shows <text> <seconds>: within that many seconds, the screen shows
+  # text (CP949), its Korean in Korean; once all of its ASCII is there, it
+  # must be all there.
   shows() {
     local text screen
     text=$(printf '%s' "$1" | iconv -f CP949 -t UTF-8 | tr -d ' \n')
-    for _ in $(seq 1 "$((step_time * 10))"); do
+    for _ in $(seq 1 "$(($2 * 10))"); do
       screen=$(shown)
       [[ "$screen" != *"$text"* ]] || return 0
       [[ "$(ascii <<< "$screen")" != *"$(ascii <<< "$text")"* ]] ||
@@ -211,17 +215,17 @@ console() {
 instead of: $text"
       sleep 0.1
     done
-    fail "the console did not show $text within $step_time s; it showed: $(shown)"
+    fail "the console did not show $text within $2 s; it showed: $(shown)"
   }
   mkfifo keys
   LC_ALL=C.UTF-8 script -q -e -c "$(printf '%q ' "${emulator[@]}" "$calendar")" /dev/null \
     < keys > screen &
   local console=$!
   exec 3> keys
-  shows "$prompt"
+  shows "$prompt" "$step_time"
   printf '2018 7\r' >&3
-  shows $'2018\xb3\xe2 7\xbf\xf9\n=================='
-  shows "28293031$prompt"
+  shows $'2018\xb3\xe2 7\xbf\xf9\n==================' "$answer_time"
+  shows "28293031$prompt" "$answer_time"
   printf '0 0\r' >&3
   exec 3>&-
   status=0

@@ -20,9 +20,9 @@
 
 #include <windows.h>
 
+#include "difference.h"
 #include "input.h"
 #include "output.h"
-#include "same_bytes.h"
 #include "session.h"
 #include "session_model.h"
 #include "stream.h"
@@ -46,8 +46,10 @@ DWORD read_failure = 0;
 DWORD write_failure = 0;
 DWORD write_most = 0;
 bool write_takes_nothing = false;
-// Writes that take nothing, in a row, after which the streams are looping.
+// Writes that take nothing, in a row, and the bytes that all writes take,
+// past which the streams are writing for ever.
 constexpr int most_writes_of_nothing = 1000;
+std::size_t most_taken = std::size_t{1} << 30;
 // What the stand-ins were given: the bytes that the writes took, and the
 // handler of Ctrl-C.
 std::string taken;
@@ -69,6 +71,7 @@ protected:
         write_failure = 0;
         write_most = 0;
         write_takes_nothing = false;
+        most_taken = std::size_t{1} << 30;
         taken.clear();
         console_handler = nullptr;
         reset_input();
@@ -117,6 +120,16 @@ const row<failed_write> write_rows[] = {
 [[noreturn]] void run_calendar()
 {
     std::exit(run_session());
+}
+
+// Runs calendar's session, then exits with success where it succeeded and
+// the writes took expected, else with failure, saying where they differ.
+[[noreturn]] void run_and_compare(const std::string& expected)
+{
+    const int status = run_session();
+    const std::string difference = first_difference(taken, expected);
+    std::fputs(difference.c_str(), stderr);
+    std::_Exit(status == EXIT_SUCCESS && difference.empty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 }  // namespace
@@ -176,8 +189,11 @@ BOOL write_standard_output(const void* bytes, DWORD size, DWORD& done)
     // for ever: a test of it must fail, not hang.
     static int asked_in_vain = 0;
     asked_in_vain = done == 0 ? asked_in_vain + 1 : 0;
-    if (asked_in_vain == most_writes_of_nothing) {
-        std::fputs("the streams wrote again and again where nothing was taken\n", stderr);
+    if (asked_in_vain == most_writes_of_nothing || taken.size() > most_taken) {
+        std::fputs(asked_in_vain == most_writes_of_nothing
+                       ? "the streams wrote again and again where nothing was taken\n"
+                       : "the streams wrote far more than the session's output\n",
+                   stderr);
         std::_Exit(EXIT_FAILURE);
     }
     return TRUE;
@@ -274,15 +290,14 @@ TEST_F(WindowsStreams, WritesThatTakeAFewBytesAtATime)
     for (const char c : expected_session(input, false).output) {
         expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
+    // Streams that send a piece again would write for ever.
+    most_taken = 4 * expected.size();
     for (const DWORD most : {1, 3, 7, 4096}) {
         SCOPED_TRACE("at most " + std::to_string(most) + " bytes a write");
-        reset_input();
-        reset_output();
         input_given = input;
         write_most = most;
-        taken.clear();
-        EXPECT_EQ(run_session(), EXIT_SUCCESS);
-        EXPECT_TRUE(same_bytes(taken, expected));
+        EXPECT_EXIT(run_and_compare(expected), testing::ExitedWithCode(EXIT_SUCCESS),
+                    testing::Eq(std::string()));
     }
 }
 
