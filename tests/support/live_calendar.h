@@ -86,6 +86,8 @@ public:
         testing::AssertionResult same = same_bytes(got, expected);
         if (!same && end == read_end::deadline) {
             same << "(nothing more came before the deadline)\n";
+        } else if (!same && end == read_end::stopped) {
+            same << "(nothing more came for " << output_silence.count() << " s)\n";
         }
         return same;
     }

@@ -106,9 +106,10 @@ scratch_dir::~scratch_dir()
 namespace {
 
 // Appends what fd delivers, at most at_most bytes a read, to seen until
-// enough(seen), fd reports its end, or stop_at passes.
-template <class Enough>
-read_end read_while_not(int fd, std::string& seen, Enough enough,
+// enough(seen), fd reports its end, or stop_at passes; or, where
+// short_of_it(seen), until nothing more has come for output_silence.
+template <class Enough, class Short>
+read_end read_while_not(int fd, std::string& seen, Enough enough, Short short_of_it,
                         deadline_clock::time_point stop_at,
                         std::size_t at_most = std::size_t{1} << 16)
 {
@@ -119,10 +120,16 @@ read_end read_while_not(int fd, std::string& seen, Enough enough,
         if (left.count() <= 0) {
             return read_end::deadline;
         }
+        const bool waiting_short = short_of_it(seen);
+        const auto wait =
+            waiting_short ? std::min<std::chrono::milliseconds>(left, output_silence) : left;
         pollfd watch{fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        const int ready = ::poll(&watch, 1, static_cast<int>(wait.count()));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
+        }
+        if (ready == 0 && waiting_short && wait < left) {
+            return read_end::stopped;
         }
         if (ready <= 0) {
             continue;
@@ -146,14 +153,14 @@ read_end read_some(int fd, std::string& seen, std::size_t at_most,
 {
     const std::size_t before = seen.size();
     return read_while_not(
-        fd, seen, [before](const std::string& so_far) { return so_far.size() > before; }, stop_at,
-        at_most);
+        fd, seen, [before](const std::string& so_far) { return so_far.size() > before; },
+        [](const std::string&) { return false; }, stop_at, at_most);
 }
 
 read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at)
 {
-    return read_while_not(
-        fd, seen, [](const std::string&) { return false; }, stop_at);
+    const auto never = [](const std::string&) { return false; };
+    return read_while_not(fd, seen, never, never, stop_at);
 }
 
 read_end read_expected(int fd, std::string& seen, std::string_view expected,
@@ -166,7 +173,9 @@ read_end read_expected(int fd, std::string& seen, std::string_view expected,
             return so_far.size() >= expected.size() ||
                    so_far.compare(0, common, expected.substr(0, common)) != 0;
         },
-        stop_at);
+        // Some of it came, then nothing: the program waits for input, and
+        // what is missing will not come.
+        [](const std::string& so_far) { return !so_far.empty(); }, stop_at);
 }
 
 bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,

@@ -129,8 +129,16 @@ pid_t start_on_terminal(const std::vector<std::string>& argv, const std::filesys
 
 using deadline_clock = std::chrono::steady_clock;
 
-// How a read of a program's output ended.
-enum class read_end { enough, closed, deadline };
+// How a read of a program's output ended: as much as it needed came, the
+// output closed, the deadline passed, or the output stopped short.
+enum class read_end { enough, closed, deadline, stopped };
+
+// How long an output that has begun may pause before the rest of what is
+// expected is taken to be missing: a program that has written part of its
+// answer and then waits for input will write no more. Its answers go out
+// whole, in one write, so only a wrong one pauses so long, even under an
+// emulator on a loaded machine.
+inline constexpr std::chrono::seconds output_silence{5};
 
 // Appends what fd delivers to seen until fd reports its end or stop_at
 // passes.
@@ -143,7 +151,8 @@ read_end read_some(int fd, std::string& seen, std::size_t at_most,
 
 // Appends what fd delivers to seen until seen holds as many bytes as
 // expected or departs from it (so a wrong output fails at once, not at the
-// deadline), fd reports its end, or stop_at passes.
+// deadline), fd reports its end, stop_at passes, or, once some has come,
+// nothing more comes for output_silence.
 read_end read_expected(int fd, std::string& seen, std::string_view expected,
                        deadline_clock::time_point stop_at);
 
