@@ -18,7 +18,19 @@ TEST(FuzzCorpus, EverySessionIsWhatTheModelSays)
     }
     std::sort(inputs.begin(), inputs.end());
     ASSERT_FALSE(inputs.empty());
+    // The first difference in full, the other inputs that differ by name.
+    std::string first;
+    std::string others;
     for (const std::filesystem::path& input : inputs) {
-        EXPECT_EQ(session_difference(read_file(input)), "") << input.filename();
+        const std::string difference = session_difference(read_file(input));
+        if (difference.empty()) {
+            continue;
+        }
+        if (first.empty()) {
+            first = input.filename().string() + ": " + difference;
+        } else {
+            others += " " + input.filename().string();
+        }
     }
+    EXPECT_TRUE(first.empty()) << first << (others.empty() ? "" : "and so do:" + others);
 }
