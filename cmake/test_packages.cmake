@@ -23,9 +23,11 @@ if(CMAKE_CROSSCOMPILING)
     set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest with the programs")
     add_subdirectory(${CALENDAR_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     # Its own code, which the project's warnings do not judge, nor its
-    # compiler's: its build log then shows the project's alone.
+    # compiler's: its build log then shows the project's alone. Optimized
+    # lightly, which halves its compile time in every cross build: the
+    # tests' own loops, not GoogleTest's, take their time.
     set_target_properties(gtest PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
-    target_compile_options(gtest PRIVATE -w)
+    target_compile_options(gtest PRIVATE -w -O1)
     if(NOT TARGET GTest::gtest)  # GoogleTest 1.11 and later name them so
       add_library(GTest::gtest ALIAS gtest)
     endif()
