@@ -20,6 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
-  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine)
+set(wine_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+  WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} wine)
+# The same prefix's server and boot, with which the tests keep wine
+# running while they run.
+set(wine_server ${CMAKE_COMMAND} -E env ${wine_environment} wineserver)
+set(wine_boot ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
