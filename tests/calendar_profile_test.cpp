@@ -180,9 +180,12 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     const std::vector<profile_entry> entries = flat_profile(flat.output);
     ASSERT_FALSE(entries.empty()) << flat.output;
     const std::string loop = expected_year_loop();
+    // The versions that were called: a profiler's tick may still charge a
+    // sample to a version that never ran, whose code lies beside the one
+    // that did (seen under qemu), but gprof counts it no call.
     std::vector<profile_entry> loops;
     for (const profile_entry& entry : entries) {
-        if (entry.name.rfind("whole_years_days_", 0) == 0) {
+        if (entry.name.rfind("whole_years_days_", 0) == 0 && entry.calls > 0) {
             loops.push_back(entry);
         }
     }
