@@ -1,9 +1,3 @@
-# Link-time optimization inlines across files what a query calls: the day
-# count into the query, and the arithmetic's and the layout's small
-# functions into theirs; without it a stream of queries takes 6 to 9% more
-# instructions (callgrind, g++ and clang). Unrolling lets g++ spread the
-# year loop's turns: its AVX2 version takes 3.5% fewer instructions on the
-# far year (clang unrolls as much without the flag).
 # A packager's optimization level, given in CXXFLAGS, wins over the build
 # type's, which CMake would put after it on every line (Release's -O3).
 if(CMAKE_CXX_FLAGS MATCHES "(^| )-O")
@@ -12,6 +6,12 @@ if(CMAKE_CXX_FLAGS MATCHES "(^| )-O")
   endforeach()
 endif()
 
+# Link-time optimization inlines across files what a query calls: the day
+# count into the query, and the arithmetic's and the layout's small
+# functions into theirs; without it a stream of queries takes 6 to 9% more
+# instructions (callgrind, g++ and clang). Unrolling lets g++ spread the
+# year loop's turns: its AVX2 version takes 3.5% fewer instructions on the
+# far year (clang unrolls as much without the flag).
 include(CheckIPOSupported)
 check_ipo_supported(RESULT project_ipo_supported OUTPUT project_ipo_error LANGUAGES CXX)
 if(NOT project_ipo_supported)

@@ -82,9 +82,10 @@ function(project_executable name)
 endfunction()
 
 # Stops configure where target, of the given flavour, links a part of
-# another flavour, directly or through the parts it links: a profiled
-# program whose part lacks gprof's hooks would not show that part's calls,
-# and one of each flavour in a program would define everything twice.
+# another flavour: a profiled program whose part lacks gprof's hooks would
+# not show that part's calls, and one of each flavour in a program would
+# define everything twice. Every part is checked so, which covers what a
+# program links through its parts.
 function(project_check_flavour target flavour)
   get_property(links TARGET ${target} PROPERTY LINK_LIBRARIES)
   foreach(link IN LISTS links)
@@ -95,9 +96,6 @@ function(project_check_flavour target flavour)
     if(link_flavour AND NOT link_flavour STREQUAL flavour)
       message(FATAL_ERROR "${target} is built ${flavour} but links ${link}, which is built "
         "${link_flavour}: link the ${flavour} flavour of the part (USES, not LIBRARIES)")
-    endif()
-    if(link_flavour)
-      project_check_flavour(${link} ${flavour})
     endif()
   endforeach()
 endfunction()
