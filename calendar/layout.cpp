@@ -1,54 +1,60 @@
 // The heading and the grid of calendar's answers as bytes. The numbers of
-// the heading are converted here, and the grid is one copy of ready-made
-// rows, which is what makes a stream of answers cheap.
+// the heading are converted here, the lines under them are one copy, and
+// the grid is one copy of ready-made rows, which is what makes a stream
+// of answers cheap.
 #include "layout.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "arith.h"
 #include "not_profiled.h"
 
 namespace {
 
-// The widest 32-bit number, "-2147483648": 10 digits and a sign.
-constexpr std::size_t widest_number = std::numeric_limits<std::int32_t>::digits10 + 2;
-
-// The heading line: 12 spaces, the year in 4 and its CP949 unit ("year"),
-// 3 spaces, the month in 2 and its unit ("month"); then the title rule, the
-// rule, the weekday names (each right-aligned in a cell) and the rule.
-constexpr std::string_view before_year = "            ";
-constexpr std::size_t year_width = 4;
-constexpr std::string_view before_month = "\xb3\xe2   ";
-constexpr std::size_t month_width = 2;
-constexpr std::string_view after_month =
-    "\xbf\xf9\n"
-    "          ==================\n"
-    "---------------------------------------\n"
-    "  SUN  MON  TUE  WED  THU  FRI  SAT\n"
-    "---------------------------------------\n";
-static_assert(before_year.size() + before_month.size() + after_month.size() + 2 * widest_number <=
-                  heading_capacity,
-              "heading_capacity must hold the widest heading");
-
-// Every grid column is five characters wide, as are the weekday names.
-constexpr std::size_t cell_width = 5;
-constexpr std::int32_t longest_month = 31;
-constexpr std::int32_t most_blanks = days_per_week - 1;
-constexpr std::size_t cells_in_widest_grid = most_blanks + longest_month;
-
-// The grid's bytes up to the end of the cell at index cells - 1 (cells >= 1):
-// the cells, and a newline before each row but the first.
-constexpr std::size_t grid_bytes(std::size_t cells)
+// The total size of some texts.
+template <std::size_t count>
+constexpr std::size_t total_size(const std::array<std::string_view, count>& pieces)
 {
-    return cells * cell_width + (cells - 1) / days_per_week;
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    return size;
 }
 
-constexpr std::size_t row_bytes_in_widest_grid = grid_bytes(cells_in_widest_grid);
-static_assert(row_bytes_in_widest_grid + 1 <= grid_capacity,
-              "grid_capacity must hold the widest grid and its newline");
+// The texts joined into one, of the given total size, when the program is
+// compiled: a heading then takes one copy where it would take several.
+template <std::size_t size, std::size_t count>
+constexpr std::array<char, size> joined(const std::array<std::string_view, count>& pieces)
+{
+    std::array<char, size> text{};
+    auto out = text.begin();
+    for (const std::string_view piece : pieces) {
+        out = std::copy(piece.begin(), piece.end(), out);
+    }
+    return text;
+}
 
+// What comes between the year's number and the month's.
+constexpr std::array<std::string_view, 2> between_numbers_pieces = {year_unit, month_gap};
+constexpr auto between_numbers_bytes =
+    joined<total_size(between_numbers_pieces)>(between_numbers_pieces);
+// What comes after the month's number: its unit and the newline, then the
+// four lines under the heading line, each with its newline.
+constexpr std::array<std::string_view, 10> after_month_pieces = {
+    month_unit, "\n", title_rule, "\n", rule, "\n", weekday_names, "\n", rule, "\n"};
+constexpr auto after_month_bytes = joined<total_size(after_month_pieces)>(after_month_pieces);
+
+constexpr std::string_view between_numbers(between_numbers_bytes.data(),
+                                           between_numbers_bytes.size());
+constexpr std::string_view after_month(after_month_bytes.data(), after_month_bytes.size());
+static_assert(heading_indent.size() + between_numbers.size() + 2 * widest_number +
+                      after_month.size() ==
+                  heading_capacity,
+              "heading_capacity is the widest heading");
+
+constexpr std::size_t row_bytes_in_widest_grid = grid_bytes(most_grid_cells);
 using grid_rows = std::array<char, row_bytes_in_widest_grid>;
 
 // For each weekday of the 1st (0..6 blank cells before it), the rows of a
@@ -108,9 +114,9 @@ NOT_PROFILED char* lay_out_number(std::int32_t value, std::size_t width, char* o
 
 NOT_PROFILED char* lay_out_heading(std::int32_t year, std::int32_t month, char* out)
 {
-    out = copy(before_year, out);
+    out = copy(heading_indent, out);
     out = lay_out_number(year, year_width, out);
-    out = copy(before_month, out);
+    out = copy(between_numbers, out);
     out = lay_out_number(month, month_width, out);
     return copy(after_month, out);
 }
