@@ -119,6 +119,12 @@ NOT_PROFILED bool discard_line()
     return false;
 }
 
+NOT_PROFILED void give_back_unread_input()
+{
+    give_back_input(input_end - input_next);
+    input_next = input_end;
+}
+
 NOT_PROFILED bool report_read_error()
 {
     if (read_error == 0) {

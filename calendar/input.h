@@ -24,6 +24,10 @@ read_status read_int(std::int32_t& value);
 // input ends first.
 bool discard_line();
 
+// Gives back the input read and not yet taken (see give_back_input), so
+// that a file on standard input is left just past the last byte taken.
+void give_back_unread_input();
+
 // When a read error ended the input, writes its message on standard error
 // and returns true; otherwise returns false.
 bool report_read_error();

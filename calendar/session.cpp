@@ -50,7 +50,9 @@ NOT_PROFILED int finish()
         if (got == read_status::ok) {
             got = read_int(month);
             if (year == 0) {
-                return finish();  // 0 quits, whatever comes after it
+                // 0 quits, whatever comes after it, which is left unread.
+                give_back_unread_input();
+                return finish();
             }
         }
         if (got == read_status::bad && discard_line()) {

@@ -22,6 +22,14 @@ bool input_would_wait();
 // has ended or failed, with the reason in error.
 std::size_t read_input(char* buffer, std::size_t size, stream_error& error);
 
+// count: the bytes of standard input that the program read last and did
+// not use. Where standard input is a file, which can seek, moves its
+// offset back over them, so that whatever reads it next starts just past
+// the last byte the program used, as POSIX asks of a utility that stops
+// before the end of its input. A pipe or a terminal cannot take bytes
+// back: there it does nothing.
+void give_back_input(std::size_t count);
+
 // Writes every one of size bytes to standard output, waiting while it
 // cannot take more; returns 0, or the reason it failed. A reader that has
 // gone away (a closed pipe) ends the program silently, without returning,

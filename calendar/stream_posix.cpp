@@ -56,6 +56,14 @@ NOT_PROFILED std::size_t read_input(char* buffer, std::size_t size, stream_error
     }
 }
 
+NOT_PROFILED void give_back_input(std::size_t count)
+{
+    // A pipe or a terminal fails with ESPIPE: what it gave is gone.
+    if (count > 0) {
+        ::lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);
+    }
+}
+
 NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)
 {
     const char* const end = bytes + size;

@@ -26,6 +26,9 @@ constexpr char end_of_text = '\x1a';
 constexpr std::size_t output_piece = std::size_t{1} << 15;
 
 bool input_ended_by_ctrl_z = false;
+// The bytes that the read which met a Ctrl-Z read past the bytes before
+// it (the Ctrl-Z, and all after it): never handed to the reader.
+std::size_t unread_after_ctrl_z = 0;
 // The console's output code page before the run, or 0 where it is unchanged.
 UINT console_code_page_before = 0;
 
@@ -120,9 +123,19 @@ NOT_PROFILED std::size_t read_input(char* buffer, std::size_t size, stream_error
     const char* const ctrl_z = std::find(buffer, buffer + got, end_of_text);
     if (ctrl_z != buffer + got) {
         input_ended_by_ctrl_z = true;
+        unread_after_ctrl_z = static_cast<std::size_t>(buffer + got - ctrl_z);
         return static_cast<std::size_t>(ctrl_z - buffer);
     }
     return got;
+}
+
+NOT_PROFILED void give_back_input(std::size_t count)
+{
+    count += unread_after_ctrl_z;
+    unread_after_ctrl_z = 0;
+    if (count > 0 && standard_handle_kind(STD_INPUT_HANDLE) == handle_kind::disk) {
+        move_standard_input_back(count);
+    }
 }
 
 NOT_PROFILED stream_error write_output(const char* bytes, std::size_t size)

@@ -6,6 +6,8 @@
 // link stand-ins in place of the calls, to see what the streams then do.
 #pragma once
 
+#include <cstddef>
+
 #include <windows.h>
 
 #include "not_profiled.h"
@@ -79,4 +81,6 @@ BOOL add_console_handler(PHANDLER_ROUTINE handler);
 // size bytes and returns whether it succeeded, with the bytes moved in
 // done; where it failed, GetLastError() tells why.
 BOOL read_standard_input(void* buffer, DWORD size, DWORD& done);
+// Moves the offset of the file on standard input back by count bytes.
+BOOL move_standard_input_back(std::size_t count);
 BOOL write_standard_output(const void* bytes, DWORD size, DWORD& done);

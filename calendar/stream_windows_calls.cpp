@@ -48,6 +48,13 @@ NOT_PROFILED BOOL read_standard_input(void* buffer, DWORD size, DWORD& done)
     return ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, size, &done, nullptr);
 }
 
+NOT_PROFILED BOOL move_standard_input_back(std::size_t count)
+{
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    return ::SetFilePointerEx(::GetStdHandle(STD_INPUT_HANDLE), back, nullptr, FILE_CURRENT);
+}
+
 NOT_PROFILED BOOL write_standard_output(const void* bytes, DWORD size, DWORD& done)
 {
     return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, size, &done, nullptr);
