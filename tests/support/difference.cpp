@@ -49,8 +49,20 @@ std::string first_difference(std::string_view got, std::string_view expected)
         got.begin());
     const auto line =
         std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
-    return "first difference at byte " + std::to_string(at) + ", line " + std::to_string(line) +
-           ":\n  expected: \"" + escaped(line_at(expected, at)) + "\"\n  got:      \"" +
-           escaped(line_at(got, at)) + "\"\n  (" + std::to_string(got.size()) +
-           " bytes, expected " + std::to_string(expected.size()) + ")\n";
+    return "first difference at byte " + std::to_string(at + 1) + ", line " + std::to_string(line) +
+           " (both counted from 1)" + ":\n  expected: \"" + escaped(line_at(expected, at)) +
+           "\"\n  got:      \"" + escaped(line_at(got, at)) + "\"\n  (" +
+           std::to_string(got.size()) + " bytes, expected " + std::to_string(expected.size()) +
+           ")\n";
+}
+
+std::string tail_of(std::string_view text)
+{
+    // A line's worth: the widest line that the programs write, and then some.
+    constexpr std::size_t most = 80;
+    const std::size_t last_newline =
+        text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+    std::size_t start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
+    start = std::max(start, text.size() > most ? text.size() - most : 0);
+    return escaped(text.substr(start));
 }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,7 +20,7 @@
 #include <unistd.h>
 
 #include "difference.h"
-#include "run_program.h"
+#include "posix_process.h"
 #include "same_bytes.h"
 
 // calendar running in a folder of its own, typed to and read from as it
@@ -77,34 +76,37 @@ public:
                   static_cast<ssize_t>(text.size()));
     }
     // Whether the program's next output is expected, byte for byte: read
-    // until it is, or until it departs from it, which fails at once.
+    // until it is, or until it departs from it, which fails at once, or
+    // stops short of it, which fails once the program has been silent for
+    // silence_limit.
     testing::AssertionResult writes(const std::string& expected)
     {
-        const read_end end = read_expected(output_.get(), seen_, expected, stop_at_);
+        const read_end end = read_expected(output_.get(), seen_, expected, pid_);
         const std::string got = seen_.substr(0, expected.size());
         seen_.erase(0, expected.size());
         testing::AssertionResult same = same_bytes(got, expected);
-        if (!same && end == read_end::deadline) {
-            same << "(nothing more came before the deadline)\n";
-        } else if (!same && end == read_end::stopped) {
-            same << "(nothing more came for " << output_silence.count() << " s)\n";
+        if (!same && end == read_end::silent) {
+            same << "(the program then fell silent for " << silence_limit.count()
+                 << " s: no output, no CPU time)\n";
+        } else if (!same && end == read_end::closed) {
+            same << "(the program's output then closed)\n";
         }
         return same;
     }
     void end_input() { input_.close(); }
-    // Waits for the program to end, until the deadline or, where given,
-    // within a shorter time; a hang fails the test. Returns whether it
-    // exited with the given code.
-    testing::AssertionResult exits_with(int code,
-                                        std::optional<std::chrono::milliseconds> within = {})
+    // Waits for the program to end; one that falls silent first (see
+    // silence_limit) fails the test. Returns whether it exited with the
+    // given code.
+    testing::AssertionResult exits_with(int code)
     {
         int status = 0;
-        const bool ended = wait_until(
-            pid_, status, within ? std::min(stop_at_, deadline_clock::now() + *within) : stop_at_);
+        const bool ended = wait_for_end(pid_, status);
         reaped_ = true;
         program_end_.close();
         if (!ended) {
-            return testing::AssertionFailure() << "the program did not end";
+            return testing::AssertionFailure()
+                   << "the program did not end: it was silent for " << silence_limit.count()
+                   << " s (no output, no CPU time), waiting for input";
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != code) {
             return testing::AssertionFailure() << "wait status " << status;
@@ -120,7 +122,7 @@ public:
     // end of the output.
     testing::AssertionResult quiet_for(std::chrono::milliseconds time)
     {
-        read_to_end(output_.get(), seen_, deadline_clock::now() + time);
+        read_for(output_.get(), seen_, time);
         if (!seen_.empty()) {
             return testing::AssertionFailure()
                    << "more output: \"" << escaped(std::exchange(seen_, "")) << "\"";
@@ -136,5 +138,4 @@ private:
     owned_fd output_{-1};
     owned_fd program_end_{-1};
     std::string seen_;  // read, and not yet expected
-    deadline_clock::time_point stop_at_ = deadline_clock::now() + default_deadline;
 };

@@ -1,14 +1,15 @@
-// Starting real programs for the tests: a scratch folder, an argument
-// vector rather than a shell command line, input from a file or a given
-// descriptor, output through a pipe, and a deadline that kills a hung run.
-#include "run_program.h"
-
+// Starting real programs for the tests on POSIX systems: a scratch folder,
+// an argument vector rather than a shell command line, input from a file
+// or a given descriptor, output through a pipe, and every wait ended where
+// the program falls silent: no output, and neither CPU time nor a wait for
+// a CPU, as Linux's /proc tells them (elsewhere output alone counts).
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -21,7 +22,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "difference.h"
+#include "posix_process.h"
+#include "run_program.h"
+
 namespace {
+
+using steady = std::chrono::steady_clock;
+
+// How often a wait looks at the program it waits on.
+constexpr std::chrono::milliseconds look_interval{50};
+// The most output a run captures: far more than any test's session writes
+// (a few MB), so that a program writing for ever is stopped.
+constexpr std::size_t most_output = std::size_t{64} << 20;
 
 void fail(const char* what)
 {
@@ -44,6 +57,48 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+std::string seconds_text(std::chrono::milliseconds time)
+{
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << static_cast<double>(time.count()) / 1000 << " s";
+    return text.str();
+}
+
+// What Linux says of a running process: its CPU time so far (user and
+// system, in clock ticks, all its threads) and whether it is runnable
+// (running, or waiting for a CPU or for the disk); none where there is no
+// /proc.
+struct vital_signs {
+    bool known = false;
+    unsigned long long cpu_ticks = 0;
+    bool runnable = false;
+};
+
+vital_signs signs_of(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return {};
+    }
+    // After the name, which is in parentheses and may hold anything: the
+    // state, then 10 more fields, then utime and stime.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = '?';
+    std::string skipped;
+    fields >> state;
+    for (int i = 0; i < 10; ++i) {
+        fields >> skipped;
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system)) {
+        return {};
+    }
+    return {true, user + system, state == 'R' || state == 'D'};
 }
 
 }  // namespace
@@ -103,35 +158,47 @@ scratch_dir::~scratch_dir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+silence_watch::silence_watch(pid_t pid)
+    : pid_(pid), last_sign_(steady::now()), cpu_ticks_(signs_of(pid).cpu_ticks)
+{
+}
+
+bool silence_watch::alive(bool output_came)
+{
+    const vital_signs signs = signs_of(pid_);
+    const bool worked = signs.known && (signs.runnable || signs.cpu_ticks != cpu_ticks_);
+    cpu_ticks_ = signs.cpu_ticks;
+    if (output_came || worked) {
+        last_sign_ = steady::now();
+    }
+    return silent_for() < silence_limit;
+}
+
+std::chrono::milliseconds silence_watch::silent_for() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - last_sign_);
+}
+
 namespace {
 
 // Appends what fd delivers, at most at_most bytes a read, to seen until
-// enough(seen), fd reports its end, or stop_at passes; or, where
-// short_of_it(seen), until nothing more has come for output_silence.
-template <class Enough, class Short>
-read_end read_while_not(int fd, std::string& seen, Enough enough, Short short_of_it,
-                        deadline_clock::time_point stop_at,
+// enough(seen), fd reports its end, or the program pid falls silent.
+template <class Enough>
+read_end read_while_not(int fd, std::string& seen, Enough enough, pid_t pid,
                         std::size_t at_most = std::size_t{1} << 16)
 {
     std::string buffer(at_most, '\0');
+    silence_watch watch(pid);
     while (!enough(seen)) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - deadline_clock::now());
-        if (left.count() <= 0) {
-            return read_end::deadline;
-        }
-        const bool waiting_short = short_of_it(seen);
-        const auto wait =
-            waiting_short ? std::min<std::chrono::milliseconds>(left, output_silence) : left;
-        pollfd watch{fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(wait.count()));
+        pollfd ready_fd{fd, POLLIN, 0};
+        const int ready = ::poll(&ready_fd, 1, static_cast<int>(look_interval.count()));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
         }
-        if (ready == 0 && waiting_short && wait < left) {
-            return read_end::stopped;
-        }
         if (ready <= 0) {
+            if (!watch.alive(false)) {
+                return read_end::silent;
+            }
             continue;
         }
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -142,29 +209,28 @@ read_end read_while_not(int fd, std::string& seen, Enough enough, Short short_of
             return read_end::closed;  // a pipe's end, or a terminal whose program is gone
         }
         seen.append(buffer.data(), static_cast<std::size_t>(got));
+        watch.alive(true);
     }
     return read_end::enough;
 }
 
 }  // namespace
 
-read_end read_some(int fd, std::string& seen, std::size_t at_most,
-                   deadline_clock::time_point stop_at)
+read_end read_some(int fd, std::string& seen, std::size_t at_most, pid_t pid)
 {
     const std::size_t before = seen.size();
     return read_while_not(
-        fd, seen, [before](const std::string& so_far) { return so_far.size() > before; },
-        [](const std::string&) { return false; }, stop_at, at_most);
+        fd, seen, [before](const std::string& so_far) { return so_far.size() > before; }, pid,
+        at_most);
 }
 
-read_end read_to_end(int fd, std::string& seen, deadline_clock::time_point stop_at)
+read_end read_to_end(int fd, std::string& seen, pid_t pid)
 {
-    const auto never = [](const std::string&) { return false; };
-    return read_while_not(fd, seen, never, never, stop_at);
+    return read_while_not(
+        fd, seen, [](const std::string& so_far) { return so_far.size() > most_output; }, pid);
 }
 
-read_end read_expected(int fd, std::string& seen, std::string_view expected,
-                       deadline_clock::time_point stop_at)
+read_end read_expected(int fd, std::string& seen, std::string_view expected, pid_t pid)
 {
     return read_while_not(
         fd, seen,
@@ -173,14 +239,38 @@ read_end read_expected(int fd, std::string& seen, std::string_view expected,
             return so_far.size() >= expected.size() ||
                    so_far.compare(0, common, expected.substr(0, common)) != 0;
         },
-        // Some of it came, then nothing: the program waits for input, and
-        // what is missing will not come.
-        [](const std::string& so_far) { return !so_far.empty(); }, stop_at);
+        pid);
 }
 
-bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
-                std::chrono::microseconds* cpu_time)
+void read_for(int fd, std::string& seen, std::chrono::milliseconds time)
 {
+    const auto stop_at = steady::now() + time;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(stop_at - steady::now());
+        pollfd ready_fd{fd, POLLIN, 0};
+        const int ready =
+            ::poll(&ready_fd, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (ready <= 0) {
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0) {
+            return;
+        }
+        seen.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+bool wait_for_end(pid_t pid, int& status, std::chrono::microseconds* cpu_time,
+                  std::optional<std::chrono::milliseconds> within)
+{
+    const auto started = steady::now();
+    silence_watch watch(pid);
     rusage usage{};
     bool ended = true;
     for (;;) {
@@ -191,14 +281,14 @@ bool wait_until(pid_t pid, int& status, deadline_clock::time_point stop_at,
         if (done < 0 && errno != EINTR) {
             fail("wait4");
         }
-        if (deadline_clock::now() >= stop_at) {
+        if (!watch.alive(false) || (within && steady::now() - started > *within)) {
             ::kill(pid, SIGKILL);
             while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
             }
             ended = false;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (cpu_time != nullptr) {
         const auto micros = [](const timeval& t) {
@@ -219,6 +309,11 @@ std::vector<std::string> program_command(const std::filesystem::path& program)
     }
     command.push_back(program.string());
     return command;
+}
+
+std::string as_written(std::string_view text)
+{
+    return std::string(text);
 }
 
 namespace {
@@ -392,16 +487,28 @@ program_run run_program(const program_setup& setup)
     err.close();
     out.write_end.close();
     if (setup.meanwhile) {
-        setup.meanwhile();
+        setup.meanwhile(pid);
     }
 
-    const auto stop_at = deadline_clock::now() + setup.deadline;
+    const auto started = steady::now();
     const read_end end =
-        capture ? read_to_end(out.read_end.get(), run.output, stop_at) : read_end::closed;
+        capture ? read_to_end(out.read_end.get(), run.output, pid) : read_end::closed;
     out.read_end.close();
-    // The output may close before the program ends; the deadline still holds.
+    // The output may close before the program ends: it is waited for too.
     int status = 0;
-    run.timed_out = !wait_until(pid, status, stop_at, &run.cpu_time) || end == read_end::deadline;
+    if (end != read_end::closed || !wait_for_end(pid, status, &run.cpu_time, setup.within)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        const bool bound_passed = setup.within && steady::now() - started >= *setup.within;
+        run.stopped =
+            (end == read_end::enough
+                 ? "stopped for writing more than " + std::to_string(most_output) + " bytes"
+             : bound_passed ? "stopped at the test's bound of " + seconds_text(*setup.within)
+                            : "stopped after " + seconds_text(silence_limit) +
+                                  " of silence (no output, no CPU time)") +
+            ", having written " + std::to_string(run.output.size()) + " bytes" +
+            (run.output.empty() ? "" : ", the last \"" + tail_of(run.output) + "\"");
+    }
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -416,10 +523,25 @@ program_run run_program(const program_setup& setup)
 }
 
 program_run run_program(const std::filesystem::path& program, const std::string& input,
-                        const std::filesystem::path& workdir, std::chrono::milliseconds deadline)
+                        const std::filesystem::path& workdir)
 {
-    return run_program({.argv = program_command(program),
-                        .workdir = workdir,
-                        .input = input,
-                        .deadline = deadline});
+    return run_program({.argv = program_command(program), .workdir = workdir, .input = input});
+}
+
+std::chrono::milliseconds program_pace(const std::filesystem::path& program)
+{
+    static std::map<std::filesystem::path, std::chrono::milliseconds> measured;
+    if (const auto known = measured.find(program); known != measured.end()) {
+        return known->second;
+    }
+    std::vector<std::chrono::milliseconds> times;
+    const scratch_dir dir;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = steady::now();
+        run_program(program, "0 0\n", dir.path());
+        times.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return measured[program] = times[1];
 }

@@ -1,0 +1,24 @@
+# Runs a command that must fail, saying what EXPECTED (a regular
+# expression) matches, on standard output or error: the guards of the
+# harness and the build, which must fire, are tested so.
+# Usage: cmake -DEXPECTED=<regex> -P expect_failure.cmake <command>...
+set(command "")
+set(after_script FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_script)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} MATCHES "expect_failure\\.cmake$")
+    set(after_script TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+list(JOIN command " " command_text)
+if(status EQUAL 0)
+  message(FATAL_ERROR "`${command_text}` succeeded, where it must fail:\n${output}")
+endif()
+if(NOT output MATCHES "${EXPECTED}")
+  message(FATAL_ERROR "`${command_text}` failed (${status}) without saying \"${EXPECTED}\":\n${output}")
+endif()
+message(STATUS "`${command_text}` failed (${status}), saying \"${CMAKE_MATCH_0}\"")
