@@ -46,8 +46,10 @@ std::int32_t three_step_rule(std::int32_t year)
 }  // namespace
 
 // leap_check is written for speed; it must still be the same function as
-// the rule for every 32-bit year (a sample under the sanitizers).
-TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
+// the rule for every 32-bit year (a sample, where the checks take one),
+// and as std::chrono's calendar for every year of its range, which is
+// checked whole everywhere.
+TEST(LeapCheck, IsTheRuleForEvery32BitYear)
 {
     constexpr std::int64_t first = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t last = std::numeric_limits<std::int32_t>::max();
@@ -59,12 +61,8 @@ TEST(LeapCheck, IsTheThreeStepRuleForEvery32BitYear)
                    << three_step_rule(year);
         }
     }
-}
-
-TEST(LeapCheck, AgreesWithChronoOverItsWholeRange)
-{
     for (int y = int{chr::year::min()}; y <= int{chr::year::max()}; ++y) {
-        ASSERT_EQ(leap_check(y), chr::year{y}.is_leap() ? 1 : 0) << "year " << y;
+        ASSERT_EQ(leap_check(y), chr::year{y}.is_leap() ? 1 : 0) << "year " << y << ", by chrono";
     }
 }
 

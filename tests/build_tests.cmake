@@ -90,7 +90,8 @@ set_tests_properties(packaging_notices packaging_flags packaging_install packagi
 # and "SandyBridge" (AVX but not AVX2) take the lanes loop, qemu's
 # "Haswell" and valgrind's (AVX2 but not AVX-512) the AVX2 version. An
 # instruction that a processor lacks, anywhere in what its versions run,
-# stops them. Each run takes its tests by GoogleTest suite, and a run that
+# stops them. Each run takes its tests by GoogleTest suite (the year loops'
+# are named YearLoop, each version's a test of its own), and a run that
 # takes none fails; the checks take every 97th case (a prime, so the
 # sample still meets every remainder mod 400), which keeps each within a
 # minute or so of emulation.
@@ -104,10 +105,10 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CALENDAR_SANITIZE)
     list(GET emulator 0 needs)
     list(JOIN emulator " " emulator_command)
     project_tool_test(year_loops_on_${processor} NEEDS ${needs}
-      COMMAND ${emulator} $<TARGET_FILE:unit_tests> --gtest_filter=YearLoop.*)
+      COMMAND ${emulator} $<TARGET_FILE:unit_tests> --gtest_filter=*YearLoop*)
     project_tool_test(calendar_on_${processor} NEEDS ${needs}
       COMMAND ${emulator} $<TARGET_FILE:program_tests>
-        --gtest_filter=CalendarProfile.*:CalendarSession.*)
+        --gtest_filter=CalendarProfile.*:CalendarSession.*:*/CalendarInput.*)
     set_tests_properties(year_loops_on_${processor} calendar_on_${processor} PROPERTIES
       ENVIRONMENT "CALENDAR_CHECK_STRIDE=97;CALENDAR_TEST_EMULATOR=${emulator_command}"
       LABELS processors TIMEOUT 600)

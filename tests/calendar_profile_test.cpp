@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run_program.h"
+#include "posix_process.h"
 #include "stride.h"
 
 namespace {
@@ -167,7 +167,7 @@ TEST(CalendarProfile, GprofNamesTheYearLoopAndItsCallers)
     }
     const scratch_dir dir;
     const program_run run = run_program(calendar_program, input + "0 0\n", dir.path());
-    ASSERT_FALSE(run.timed_out);
+    ASSERT_EQ(run.stopped, "");
     ASSERT_EQ(run.exit_status, EXIT_SUCCESS);
     const std::filesystem::path profile = dir.path() / "gmon.out";
     ASSERT_TRUE(std::filesystem::exists(profile));

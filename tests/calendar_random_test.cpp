@@ -1,7 +1,7 @@
 // Generated sessions for the real calendar program, from a fixed seed:
 // queries mixed with words, too-wide integers, bare signs, odd bytes and
 // line breaks in odd places, and the input ending anywhere, each against
-// the session model.
+// the session model, on every target.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -136,8 +136,8 @@ TEST(CalendarRandomSessions, OutputFollowsTheInputRules)
         SCOPED_TRACE("session " + std::to_string(i) + ", input " + testing::PrintToString(input));
         const program_run run = run_program(CALENDAR_PATH, input, dir.path());
         const session_outcome& expected = expected_session(input, false);
-        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.stopped, "");
         ASSERT_EQ(run.exit_status, expected.exit_status);
-        ASSERT_TRUE(same_bytes(run.output, expected.output));
+        ASSERT_TRUE(same_bytes(run.output, as_written(expected.output)));
     }
 }

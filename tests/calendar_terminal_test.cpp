@@ -1,6 +1,7 @@
 // calendar driven live, on a (pseudo-)terminal and through pipes: the prompt
 // must show before the program waits for input, and a query typed then must
-// be answered.
+// be answered. Whatever the texts' bytes are: what is expected is built
+// from calendar's own (answers.h).
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -8,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "live_calendar.h"
-#include "model.h"
 #include "run_program.h"
 #include "same_bytes.h"
 
 namespace {
+
+const std::string P(prompt);
 
 // The terminal turns each newline the program writes into CR LF.
 std::string as_on_terminal(const std::string& text)
@@ -31,11 +34,10 @@ TEST(CalendarTerminal, PromptShowsBeforeTypingAndAQueryIsAnswered)
 {
     live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::terminal);
     // Nothing has been typed yet: the prompt is already there.
-    ASSERT_TRUE(calendar.writes(expected_prompt));
+    ASSERT_TRUE(calendar.writes(P));
     // The terminal echoes what is typed, before the answer.
     calendar.type("2018 7\n");
-    EXPECT_TRUE(
-        calendar.writes("2018 7\r\n" + as_on_terminal(expected_month(2018, 7)) + expected_prompt));
+    EXPECT_TRUE(calendar.writes("2018 7\r\n" + as_on_terminal(answer_to(2018, 7)) + P));
     calendar.type("0 0\n");
     EXPECT_TRUE(calendar.writes("0 0\r\n"));
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
@@ -48,7 +50,7 @@ TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
 {
     constexpr char end_of_input = '\x04';
     live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::terminal);
-    ASSERT_TRUE(calendar.writes(expected_prompt));
+    ASSERT_TRUE(calendar.writes(P));
     calendar.type(std::string("2018") + end_of_input);
     ASSERT_TRUE(calendar.writes("2018"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -62,9 +64,9 @@ TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
 TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
 {
     live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.writes(expected_prompt));
+    ASSERT_TRUE(calendar.writes(P));
     calendar.type("2016 10\n");
-    EXPECT_TRUE(calendar.writes(expected_month(2016, 10) + expected_prompt));
+    EXPECT_TRUE(calendar.writes(answer_to(2016, 10) + P));
     calendar.end_input();
     EXPECT_TRUE(calendar.writes("\n"));
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
@@ -80,9 +82,9 @@ TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
                            {"LD_PRELOAD=" POLL_SAYS_INVALID_PATH,
                             // The sanitizers' run-time, loaded after the stand-in, lets it be.
                             "ASAN_OPTIONS=verify_asan_link_order=0"});
-    ASSERT_TRUE(calendar.writes(expected_prompt));
+    ASSERT_TRUE(calendar.writes(P));
     calendar.type("2018 7\n");
-    EXPECT_TRUE(calendar.writes(expected_month(2018, 7) + expected_prompt));
+    EXPECT_TRUE(calendar.writes(answer_to(2018, 7) + P));
     calendar.type("0 0\n");
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
 }
@@ -92,7 +94,7 @@ TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
 TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
 {
     live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.writes(expected_prompt));
+    ASSERT_TRUE(calendar.writes(P));
     calendar.type("0\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(calendar.running());
@@ -106,15 +108,14 @@ TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
 // same lines sent all at once give the same bytes.
 TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
 {
-    const std::string& P = expected_prompt;
     const struct {
         const char* line;
         std::string answer;
     } steps[] = {
-        {"2018 7\n", expected_month(2018, 7) + P},
-        {"2016 10 2015 2\n", expected_month(2016, 10) + P + expected_month(2015, 2) + P},
+        {"2018 7\n", answer_to(2018, 7) + P},
+        {"2016 10 2015 2\n", answer_to(2016, 10) + P + answer_to(2015, 2) + P},
         {"2024\n", ""},  // half a query: it waits for the month
-        {"2\n", expected_month(2024, 2) + P},
+        {"2\n", answer_to(2024, 2) + P},
         {"abc 1 1\n", P},  // the unreadable line is dropped
     };
     constexpr std::chrono::milliseconds settle{150};
@@ -135,7 +136,7 @@ TEST(CalendarPipes, EachLineIsAnsweredBeforeTheNextIsSent)
 
     const scratch_dir dir;
     const program_run at_once = run_program(CALENDAR_PATH, input + "0 0\n", dir.path());
-    ASSERT_FALSE(at_once.timed_out);
+    ASSERT_EQ(at_once.stopped, "");
     EXPECT_EQ(at_once.exit_status, EXIT_SUCCESS);
     EXPECT_TRUE(same_bytes(at_once.output, output));
 }

@@ -1,4 +1,5 @@
-// The real fixedcal program: its whole output, whatever its input.
+// The real fixedcal program where its output cannot be written. (Its whole
+// output is a golden session: tests/golden/fixedcal.*.)
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,21 +10,7 @@
 
 #include <fcntl.h>
 
-#include "run_program.h"
-#include "same_bytes.h"
-
-TEST(FixedcalSession, WholeOutputMatchesGoldenFileWhateverTheInput)
-{
-    const std::filesystem::path golden = GOLDEN_DIR;
-    for (const std::string input : {"", "2016 10\n0 0\n", "abc\n"}) {
-        SCOPED_TRACE(input);
-        const scratch_dir dir;
-        const program_run run = run_program(FIXEDCAL_PATH, input, dir.path());
-        ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
-        EXPECT_TRUE(same_bytes(run.output, read_file(golden / "fixedcal.out")));
-    }
-}
+#include "posix_process.h"
 
 TEST(FixedcalSession, LostOutputIsAFailure)
 {
@@ -31,7 +18,7 @@ TEST(FixedcalSession, LostOutputIsAFailure)
     const owned_fd full = open_fd("/dev/full", O_WRONLY);
     const program_run run = run_program(
         {.argv = program_command(FIXEDCAL_PATH), .workdir = dir.path(), .output_fd = full.get()});
-    ASSERT_FALSE(run.timed_out);
+    ASSERT_EQ(run.stopped, "");
     EXPECT_EQ(run.exit_status, EXIT_FAILURE);
     // It names itself by the name it was started under.
     const std::string name = std::filesystem::path(FIXEDCAL_PATH).filename().string();

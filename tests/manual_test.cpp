@@ -17,10 +17,10 @@
 
 #include <fcntl.h>
 
+#include "answers.h"
 #include "live_calendar.h"
-#include "model.h"
+#include "posix_process.h"
 #include "read_file.h"
-#include "run_program.h"
 
 namespace {
 
@@ -127,10 +127,14 @@ std::vector<statement> exit_statements(const std::filesystem::path& page)
     return found;
 }
 
-// A case that a statement's words name, and how to bring it about.
+// A case that a statement's words name, how to bring it about, and the
+// failure that its message must name ("write error", "read error"), if any:
+// two statements that end alike (status 1, a message) must not pass for
+// each other's.
 struct exit_case {
     const char* words;
     std::function<program_run(const std::filesystem::path& folder)> run;
+    const char* message_names = nullptr;
 };
 
 program_run run_with(const std::filesystem::path& program, const std::filesystem::path& folder,
@@ -162,8 +166,13 @@ void check_exit_statements(const std::filesystem::path& page, const std::vector<
         const outcome& says = naming.front()->says;
         const scratch_dir dir;
         const program_run run = c.run(dir.path());
-        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.stopped, "");
         EXPECT_EQ(run.exit_status, says.status) << "the manual says: " << naming.front()->words;
+        if (c.message_names != nullptr) {
+            EXPECT_NE(run.errors.find(c.message_names), std::string::npos)
+                << "the manual says: " << naming.front()->words
+                << "\nstandard error: " << run.errors;
+        }
         EXPECT_EQ(run.signal, says.signal) << "the manual says: " << naming.front()->words;
         if (says.message) {
             EXPECT_EQ(!run.errors.empty(), *says.message)
@@ -205,16 +214,19 @@ TEST(Manual, CalendarsExitStatus)
             {"or at the end of the input",
              [](const auto& folder) { return run_with(calendar_program, folder, "2018 7\n"); }},
             {"output could not be written",
-             [](const auto& folder) { return into_full_disk(calendar_program, folder); }},
+             [](const auto& folder) { return into_full_disk(calendar_program, folder); },
+             ": write error: "},
             {"the input could not be read",
              [](const auto& folder) {
                  const owned_fd folder_to_read = open_fd("/", O_RDONLY | O_DIRECTORY);
                  return run_with(calendar_program, folder, "", folder_to_read.get());
-             }},
+             },
+             ": read error: "},
             {"A reader that has gone away",
              [](const auto& folder) { return into_closed_pipe(folder, sigpipe::default_action); }},
             {"Where SIGPIPE is ignored",
-             [](const auto& folder) { return into_closed_pipe(folder, sigpipe::ignored); }},
+             [](const auto& folder) { return into_closed_pipe(folder, sigpipe::ignored); },
+             ": write error: "},
         });
 }
 
@@ -226,7 +238,8 @@ TEST(Manual, FixedcalsExitStatus)
             {"all of the output was written",
              [](const auto& folder) { return run_with(fixedcal_program, folder, ""); }},
             {"some output could not be written",
-             [](const auto& folder) { return into_full_disk(fixedcal_program, folder); }},
+             [](const auto& folder) { return into_full_disk(fixedcal_program, folder); },
+             ": write error: "},
         });
 }
 
@@ -291,11 +304,11 @@ std::string bytes_of(const std::string& writes, std::optional<int>* ends_with)
     for (std::string word; std::getline(words >> std::ws, word, ',');) {
         std::smatch parts;
         if (word == "prompt") {
-            bytes += expected_prompt;
+            bytes += prompt;
         } else if (word == "newline") {
             bytes += "\n";
         } else if (std::regex_match(word, parts, std::regex(R"((-?\d+)/(-?\d+))"))) {
-            bytes += expected_month(std::stoll(parts[1]), std::stoll(parts[2]));
+            bytes += answer_to(std::stoll(parts[1]), std::stoll(parts[2]));
         } else if (std::regex_match(word, parts, std::regex(R"(ends with status (\d+))"))) {
             *ends_with = std::stoi(parts[1]);
         } else if (word != "nothing" && word != "waits") {
@@ -310,17 +323,14 @@ std::string bytes_of(const std::string& writes, std::optional<int>* ends_with)
 TEST(Manual, CalendarsInputExamplesAreWhatItDoes)
 {
     const input_examples examples = examples_of(CALENDAR_MANUAL);
-    for (const auto& [rule, count] : examples.rules) {
-        EXPECT_GT(count, 0) << "the rule \"" << rule << "\" has no example";
+    for (const auto& [input_rule, count] : examples.rules) {
+        EXPECT_GT(count, 0) << "the rule \"" << input_rule << "\" has no example";
     }
     ASSERT_FALSE(examples.sessions.empty());
     constexpr std::chrono::milliseconds settle{200};
-    // Where the manual says the program ends, it ends at once: a few
-    // seconds under an emulator on a loaded machine.
-    constexpr std::chrono::seconds ending{10};
     for (const example& session : examples.sessions) {
         live_calendar calendar(calendar_program, live_calendar::attached_to::pipes);
-        ASSERT_TRUE(calendar.writes(expected_prompt));
+        ASSERT_TRUE(calendar.writes(std::string(prompt)));
         for (const example_step& step : session) {
             SCOPED_TRACE("typed: " + step.typed + "; writes: " + step.writes);
             if (step.typed == "end of input") {
@@ -332,7 +342,7 @@ TEST(Manual, CalendarsInputExamplesAreWhatItDoes)
             const std::string bytes = bytes_of(step.writes, &ends_with);
             ASSERT_TRUE(calendar.writes(bytes));
             if (ends_with) {
-                ASSERT_TRUE(calendar.exits_with(*ends_with, ending));
+                ASSERT_TRUE(calendar.exits_with(*ends_with));
             } else {
                 ASSERT_TRUE(calendar.quiet_for(settle));
                 ASSERT_TRUE(calendar.running()) << "it ended where the manual says it waits";

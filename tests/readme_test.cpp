@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "model.h"
-#include "run_program.h"
+#include "posix_process.h"
 #include "same_bytes.h"
 
 namespace {
@@ -59,6 +59,7 @@ std::string as_utf8(const std::string& cp949)
     const scratch_dir dir;
     const program_run run = run_program(
         {.argv = {"iconv", "-f", "CP949", "-t", "UTF-8"}, .workdir = dir.path(), .input = cp949});
+    EXPECT_EQ(run.stopped, "");
     EXPECT_EQ(run.exit_status, EXIT_SUCCESS) << run.errors;
     return run.output;
 }
@@ -89,7 +90,7 @@ TEST(Readme, ExampleSessionsAreWhatTheProgramsWrite)
         }
         const scratch_dir dir;
         const program_run run = run_program(programs.at(session.program), input, dir.path());
-        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.stopped, "");
         EXPECT_EQ(run.exit_status, EXIT_SUCCESS);
         EXPECT_TRUE(same_bytes(as_utf8(run.output), expected));
     }

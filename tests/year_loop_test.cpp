@@ -1,7 +1,7 @@
 // calendar's year loops against the plain sum of leap_check, one year at a
-// time, and against the closed formula: every version that this processor
-// runs, and the plain loop; the choice among them, and the processor
-// features it is made from.
+// time, and against the closed formula: each version, the plain loop
+// among them, a test of its own for each check; the choice among them,
+// and the processor features it is made from.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -21,6 +21,7 @@
 #endif
 
 #include "arith.h"
+#include "case_name.h"
 #include "closed_form.h"
 #include "stride.h"
 #include "year_lanes.h"
@@ -42,23 +43,23 @@ std::int64_t plain_days(std::int64_t first, std::int64_t last)
     return days;
 }
 
-// Every version of the year loop that this build has and this processor
-// runs, and the plain loop where asked (it is some fifty times slower than
-// the others, and the reference that calendar never runs). Recorded with
-// the test's result.
-std::vector<year_loop_version> loops_here(bool with_plain)
+// The days of any years first..last by formula, negative years too: 365
+// each, and a leap day for each multiple of 4 but of 100, and of 400,
+// counted by floor division. Cheap enough for every chunk of the 32-bit
+// years, where the plain sum would take as long as the loop under test.
+std::int64_t formula_days(std::int64_t first, std::int64_t last)
 {
-    std::vector<year_loop_version> loops;
-    std::string names;
-    for (const year_loop_version& version : year_loop_versions) {
-        const bool plain = version.years_per_turn() == 0;
-        if (runs_here(version) && (with_plain || !plain)) {
-            loops.push_back(version);
-            names += std::string(names.empty() ? "" : " ") + version.name;
-        }
+    const auto multiples_up_to = [](std::int64_t year, std::int64_t of) {
+        return year >= 0 ? year / of : -((-year + of - 1) / of);
+    };
+    const auto leap_years_up_to = [&](std::int64_t year) {
+        return multiples_up_to(year, 4) - multiples_up_to(year, 100) + multiples_up_to(year, 400);
+    };
+    if (last < first) {
+        return 0;
     }
-    testing::Test::RecordProperty("year_loops", names);
-    return loops;
+    return (last - first + 1) * days_in_common_year + leap_years_up_to(last) -
+           leap_years_up_to(first - 1);
 }
 
 // What a loop's answer for first..last is wrong against, or "" when it is
@@ -75,21 +76,33 @@ std::string disagreement(const year_loop_version& loop, std::int64_t first, std:
            ": " + std::to_string(days) + " days, expected " + std::to_string(expected);
 }
 
-// Each loop's answer for each range, against the plain sum; "" when all
-// are right, else the first that is not.
-std::string disagreements(const std::vector<year_loop_version>& loops,
+// The loop's answer for each range, against the plain sum; "" when all are
+// right, else the first that is not.
+std::string disagreements(const year_loop_version& loop,
                           const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges)
 {
     for (const auto& [first, last] : ranges) {
-        const std::int64_t expected = plain_days(first, last);
-        for (const year_loop_version& loop : loops) {
-            if (std::string wrong = disagreement(loop, first, last, expected); !wrong.empty()) {
-                return wrong;
-            }
+        if (std::string wrong = disagreement(loop, first, last, plain_days(first, last));
+            !wrong.empty()) {
+            return wrong;
         }
     }
     return "";
 }
+
+// Each version of the year loop that this build has is a test of its own
+// for each check below, named after it; one that this processor does not
+// run is skipped, saying so.
+class YearLoop : public testing::TestWithParam<year_loop_version> {
+protected:
+    void SetUp() override
+    {
+        if (!runs_here(GetParam())) {
+            GTEST_SKIP() << "this processor lacks what " << GetParam().name << " needs";
+        }
+    }
+    const year_loop_version& loop() const { return GetParam(); }
+};
 
 // A feature's own bit, without those it implies.
 cpu_features feature(std::string_view name)
@@ -106,35 +119,35 @@ cpu_features feature(std::string_view name)
 // Every 64-year chunk of the 32-bit years, aligned on a multiple of 64,
 // by itself (every stride-th one, where the checks take a sample); with
 // every chunk, also the ranges from the smallest year up to the end of a
-// chunk now and then, and up to the largest year. The plain loop is left
-// out: its long ranges alone would take seconds.
-TEST(YearLoop, EveryAligned64YearChunkAndTheWholeRange)
+// chunk now and then, and up to the largest year.
+TEST_P(YearLoop, EveryAligned64YearChunkAndTheWholeRange)
 {
+    if (loop().years_per_turn() == 0) {
+        GTEST_SKIP() << loop().name << " is the reference that calendar never runs: "
+                     << "its long ranges alone would take seconds";
+    }
     constexpr std::int64_t chunk = 64;
     constexpr std::int64_t checkpoint = std::int64_t{1} << 24;  // chunks between long ranges
-    const std::vector<year_loop_version> loops = loops_here(false);
     const std::int64_t stride = check_stride();
     std::int64_t total = 0;
     for (std::int64_t k = 0; k < (std::int64_t{1} << 32) / chunk; k += stride) {
         const std::int64_t first = int32_min + k * chunk;
         const std::int64_t last = first + chunk - 1;
-        const std::int64_t expected = plain_days(first, last);
+        const std::int64_t expected = formula_days(first, last);
         total += expected;
         const bool long_range_due = stride == 1 && ((k + 1) % checkpoint == 0 || last == int32_max);
-        for (const year_loop_version& loop : loops) {
-            std::string wrong = disagreement(loop, first, last, expected);
-            if (wrong.empty() && long_range_due) {
-                wrong = disagreement(loop, int32_min, last, total);
-            }
-            ASSERT_EQ(wrong, "");
+        std::string wrong = disagreement(loop(), first, last, expected);
+        if (wrong.empty() && long_range_due) {
+            wrong = disagreement(loop(), int32_min, last, total);
         }
+        ASSERT_EQ(wrong, "");
     }
 }
 
 // Ranges of every length 0..300 starting at every year of the 400-year
 // cycle (from a random multiple of 400), so every part vector and every
 // turn's end meets every remainder mod 16 and 25.
-TEST(YearLoop, EveryShortLengthAtEveryAlignment)
+TEST_P(YearLoop, EveryShortLengthAtEveryAlignment)
 {
     constexpr std::int64_t cycle = 400;
     constexpr std::int64_t longest = 300;
@@ -148,13 +161,13 @@ TEST(YearLoop, EveryShortLengthAtEveryAlignment)
             ranges.emplace_back(first, first + length - 1);
         }
     }
-    EXPECT_EQ(disagreements(loops_here(true), ranges), "");
+    EXPECT_EQ(disagreements(loop(), ranges), "");
 }
 
 // Ranges that touch the smallest or the largest 32-bit year, or end at the
 // years 0, 1 and 2 around which the program's own ranges begin; empty
 // ranges count nothing.
-TEST(YearLoop, RangesAtTheEndsAndAroundYear1)
+TEST_P(YearLoop, RangesAtTheEndsAndAroundYear1)
 {
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     for (const std::int64_t length : {1, 2, 63, 64, 65, 255, 256, 257, 1000, 100003}) {
@@ -168,30 +181,31 @@ TEST(YearLoop, RangesAtTheEndsAndAroundYear1)
     }
     ranges.emplace_back(int32_max, int32_min);
     ranges.emplace_back(1, 0);
-    EXPECT_EQ(disagreements(loops_here(true), ranges), "");
+    EXPECT_EQ(disagreements(loop(), ranges), "");
 }
 
 // Ranges as long as a byte counter's worth of turns, give or take, at the
-// stride of each loop that counts in bytes (its years per turn): a lane
-// whose years are multiples of 16 holds a leap year at every turn, so a
-// counter kept one turn too long wraps round to 0.
-TEST(YearLoop, RangesAtTheEdgesOfTheByteCounters)
+// loop's stride (its years per turn): a lane whose years are multiples of
+// 16 holds a leap year at every turn, so a counter kept one turn too long
+// wraps round to 0.
+TEST_P(YearLoop, RangesAtTheEdgesOfTheByteCounters)
 {
     constexpr std::int64_t counter_turns = year_lanes::turns_per_count;
-    for (const year_loop_version& loop : loops_here(false)) {
-        const std::int64_t stride = loop.years_per_turn();
-        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-        for (const std::int64_t turns : {counter_turns, counter_turns + 1, 2 * counter_turns}) {
-            for (const std::int64_t extra : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
-                                             std::int64_t{16}, std::int64_t{17}, stride / 2 - 1,
-                                             stride - 1, stride, stride + 1, 2 * stride - 1}) {
-                for (const std::int64_t first : {1, 400, 1601, -12345, 2000000000}) {
-                    ranges.emplace_back(first, first + turns * stride + extra - 1);
-                }
+    const std::int64_t stride = loop().years_per_turn();
+    if (stride == 0) {
+        GTEST_SKIP() << loop().name << " has no byte counters";
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const std::int64_t turns : {counter_turns, counter_turns + 1, 2 * counter_turns}) {
+        for (const std::int64_t extra :
+             {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{16},
+              std::int64_t{17}, stride / 2 - 1, stride - 1, stride, stride + 1, 2 * stride - 1}) {
+            for (const std::int64_t first : {1, 400, 1601, -12345, 2000000000}) {
+                ranges.emplace_back(first, first + turns * stride + extra - 1);
             }
         }
-        EXPECT_EQ(disagreements({loop}, ranges), "");
     }
+    EXPECT_EQ(disagreements(loop(), ranges), "");
 }
 
 // Long ranges from year 1, as the far years' queries sum them, against the
@@ -199,23 +213,24 @@ TEST(YearLoop, RangesAtTheEdgesOfTheByteCounters)
 // 2^23 years of 366 days would not), past 2^23 years, and up to the
 // largest year (which takes minutes under an emulator, so only where the
 // checks take everything).
-TEST(YearLoop, LongRangesFromYear1)
+TEST_P(YearLoop, LongRangesFromYear1)
 {
     constexpr std::int64_t last_fitting_32_bits = 5879610;
     constexpr std::int64_t past_2_23 = (std::int64_t{1} << 23) + 12345;
-    for (const year_loop_version& loop : loops_here(true)) {
-        for (const std::int64_t last : {last_fitting_32_bits, past_2_23, int32_max}) {
-            if (last == int32_max && !checks_everything()) {
-                continue;
-            }
-            EXPECT_EQ(disagreement(loop, 1, last, closed_form_days(last)), "");
+    for (const std::int64_t last : {last_fitting_32_bits, past_2_23, int32_max}) {
+        if (last == int32_max && !checks_everything()) {
+            continue;
         }
+        EXPECT_EQ(disagreement(loop(), 1, last, closed_form_days(last)), "");
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Versions, YearLoop, testing::ValuesIn(year_loop_versions),
+                         case_name<year_loop_version>);
+
 // The plain loop sums 2^20 years at a time in 32 bits: the days are exact
 // on either side of the first blocks' ends.
-TEST(YearLoop, ThePlainLoopAcrossItsBlocks)
+TEST(PlainYearLoop, AcrossItsBlocks)
 {
     constexpr std::int64_t block = 1 << 20;
     for (const std::int64_t last : {block - 1, block, block + 1, 2 * block, 2 * block + 1}) {
@@ -229,7 +244,7 @@ TEST(YearLoop, ThePlainLoopAcrossItsBlocks)
 // and no version whose instructions it lacks: asked here of feature sets
 // that no emulator in the tests offers (AVX-512F without BW, as on Knights
 // Landing; AVX2 reported without AVX).
-TEST(YearLoop, TheChoiceIsTheWidestTheFeaturesAllow)
+TEST(YearLoopChoice, IsTheWidestTheFeaturesAllow)
 {
     const cpu_features avx512 = features_of("avx512f,avx512bw,popcnt");
     const struct {

@@ -60,6 +60,16 @@ int expected_weekday(std::int64_t year, std::int64_t month)
     return static_cast<int>(chr::weekday{first}.c_encoding());
 }
 
+int expected_month_length(std::int64_t year, std::int64_t month)
+{
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    const chr::year_month_day_last last{in_chrono_range(year) /
+                                        chr::month{static_cast<unsigned>(month)} / chr::last};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
 std::int64_t expected_day_count(std::int64_t year, std::int64_t month)
 {
     std::int64_t days = closed_form_days(year - 1);
@@ -81,9 +91,7 @@ std::string expected_month(std::int64_t year, std::int64_t month)
     if (month < 1 || month > 12) {
         return text + "\n";  // no days to show
     }
-    const chr::year_month_day_last last{in_chrono_range(year) /
-                                        chr::month{static_cast<unsigned>(month)} / chr::last};
-    const auto length = static_cast<unsigned>(last.day());
+    const auto length = static_cast<unsigned>(expected_month_length(year, month));
     const int offset = expected_weekday(year, month);
     std::string row(static_cast<std::size_t>(offset) * 5, ' ');
     int cells = offset;

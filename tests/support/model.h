@@ -18,6 +18,9 @@ int expected_weekday(std::int64_t year, std::int64_t month);
 // Whether a year is a leap year (any year; the rule repeats every 400).
 bool expected_leap(std::int64_t year);
 
+// Days of a month (any year; month 1..12), 0 for a month outside 1..12.
+int expected_month_length(std::int64_t year, std::int64_t month);
+
 // Days from 1 January of year 1 through the 1st of a month (year >= 1,
 // month 1..12), by the closed formula rather than a loop over the years.
 std::int64_t expected_day_count(std::int64_t year, std::int64_t month);

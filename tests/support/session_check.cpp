@@ -50,6 +50,8 @@ std::string difference(const memory_input& input, int status, const session_outc
               std::to_string(expected.exit_status) + "\n";
     const std::string output_difference = first_difference(memory_output(), expected.output);
     report += "output: " + (output_difference.empty() ? "as expected\n" : output_difference);
+    report += "input left at byte " + std::to_string(memory_input_offset()) + ", expected " +
+              std::to_string(expected.input_used) + "\n";
     report += "standard error: \"" + escaped(memory_errors()) + "\"\nexpected:       \"" +
               escaped(expected_errors) + "\"\n";
     if (const memory_wait* wait = unflushed_wait(expected)) {
@@ -77,7 +79,8 @@ std::string session_difference(std::string_view data)
             ? "calendar: read error: " + std::string(memory_read_error_text) + "\n"
             : "";
     if (status != expected.exit_status || memory_output() != expected.output ||
-        memory_errors() != expected_errors || unflushed_wait(expected) != nullptr) {
+        memory_errors() != expected_errors || memory_input_offset() != expected.input_used ||
+        unflushed_wait(expected) != nullptr) {
         return difference(input, status, expected, expected_errors);
     }
     return "";

@@ -13,8 +13,9 @@
 // bit makes the input end in a read error.
 //
 // Runs the session of data, and compares what it wrote, byte for byte,
-// with its exit status and its message, with the session model's; before
-// each read that the program was told would wait, what it had sent must be
-// all that its input so far decides. Returns "" where all agree, else a
-// report of the first difference, with both sessions.
+// with its exit status, its message and where it left its input, with the
+// session model's; before each read that the program was told would wait,
+// what it had sent must be all that its input so far decides. Returns ""
+// where all agree, else a report of the first difference, with both
+// sessions.
 std::string session_difference(std::string_view data);

@@ -1,7 +1,8 @@
 // The session model (see session_model.h). It follows the input rules as
 // calendar's manual page states them (calendar/calendar.1.in, INPUT and
 // EXIT STATUS), on whole lines of input, where the program reads a byte at
-// a time.
+// a time. Its answers are calendar's prompt and answer_to's (answers.h),
+// so that it speaks of the rules, not of the texts' bytes.
 #include "session_model.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model.h"
+#include "answers.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ line line_at(std::string_view input, std::size_t from)
     return {input.substr(from, newline - from), true};
 }
 
-// expected_month, remembered: the fuzzer asks for the same months again
-// and again, and working one out takes some forty formatted prints. Both
+// answer_to, remembered: the fuzzer asks for the same months again
+// and again, and working one out asks std::chrono for its weekday. Both
 // numbers are 32-bit values.
 const std::string& answer(std::int64_t year, std::int64_t month)
 {
@@ -54,7 +55,7 @@ const std::string& answer(std::int64_t year, std::int64_t month)
     if (remembered.size() == most_remembered) {
         remembered.clear();
     }
-    return remembered.emplace(key, expected_month(year, month)).first->second;
+    return remembered.emplace(key, answer_to(year, month)).first->second;
 }
 
 bool is_digit(char c)
@@ -90,7 +91,7 @@ const session_outcome& expected_session(std::string_view input, bool ends_in_err
     static session_outcome outcome;
     std::string& out = outcome.output;
     std::vector<progress>& written = outcome.written;
-    out = expected_prompt;
+    out = prompt;
     written.assign({{0, out.size()}});
     // Whether the reader has looked past the input's last byte (and so met
     // its end, or the read error).
@@ -98,6 +99,9 @@ const session_outcome& expected_session(std::string_view input, bool ends_in_err
     // The year read, while it waits for its month.
     bool have_year = false;
     std::int64_t year = 0;
+    // Where the program leaves its input: all of it, but where a year of 0
+    // ends it, just past its month.
+    outcome.input_used = input.size();
     const auto finished = [&]() -> const session_outcome& {
         outcome.read_error_reported = ends_in_error && past_the_end;
         outcome.exit_status = outcome.read_error_reported ? 1 : 0;
@@ -138,7 +142,9 @@ const session_outcome& expected_session(std::string_view input, bool ends_in_err
             const std::optional<std::int64_t> value =
                 at == digits ? std::nullopt : value_of(text.substr(digits, at - digits), negative);
             if (have_year && year == 0) {
-                return finished();  // 0 quits, whatever its month
+                // 0 quits, whatever its month; the rest stays unread.
+                outcome.input_used = line_start + at;
+                return finished();
             }
             if (!value) {
                 // The rest of the line is dropped, and the prompt comes
@@ -147,7 +153,7 @@ const session_outcome& expected_session(std::string_view input, bool ends_in_err
                 if (!l.ends_in_newline) {
                     return end_of_input();
                 }
-                out += expected_prompt;
+                out += prompt;
                 written.push_back({line_start + text.size() + 1, out.size()});
                 break;
             }
@@ -157,7 +163,7 @@ const session_outcome& expected_session(std::string_view input, bool ends_in_err
             } else {
                 // Written once the byte after the digits is there to end them.
                 out += answer(year, *value);
-                out += expected_prompt;
+                out += prompt;
                 written.push_back({line_start + at + 1, out.size()});
                 have_year = false;
             }

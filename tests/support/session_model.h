@@ -1,6 +1,6 @@
 // What a whole calendar session must write, worked out from the input
 // rules alone, a line of input at a time: an independent model of the
-// program's reader and query loop, whose answers come from expected_month.
+// program's reader and query loop, whose answers come from answer_to.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,11 @@ struct session_outcome {
     std::string output;        // standard output
     bool read_error_reported;  // the read error's message follows the output
     int exit_status;
+    // The bytes of input that the program takes, and past which it leaves
+    // a file on its standard input: all of them, but where a year of 0 ends
+    // the session, those up to the end of its month (or of whatever was
+    // read in its place).
+    std::size_t input_used;
     // From the prompt on, each time the output grows before the input
     // ends: after the byte that ends a month's digits, or a dropped line's
     // newline.

@@ -14,6 +14,7 @@ constexpr unsigned char size_bits = 0x7f;
 
 memory_input current;
 std::size_t bytes_read = 0;
+std::size_t bytes_given_back = 0;
 std::size_t reads_done = 0;
 std::string output;
 std::string errors;
@@ -34,6 +35,7 @@ void start_memory_streams(const memory_input& input)
 {
     current = input;
     bytes_read = 0;
+    bytes_given_back = 0;
     reads_done = 0;
     output.clear();
     errors.clear();
@@ -48,6 +50,11 @@ const std::string& memory_output()
 const std::string& memory_errors()
 {
     return errors;
+}
+
+std::size_t memory_input_offset()
+{
+    return bytes_read - bytes_given_back;
 }
 
 const std::vector<memory_wait>& memory_waits()
@@ -75,6 +82,11 @@ std::size_t read_input(char* buffer, std::size_t size, stream_error& error)
     std::copy_n(current.bytes.begin() + static_cast<std::ptrdiff_t>(bytes_read), got, buffer);
     bytes_read += got;
     return got;
+}
+
+void give_back_input(std::size_t count)
+{
+    bytes_given_back += count;
 }
 
 stream_error write_output(const char* bytes, std::size_t size)

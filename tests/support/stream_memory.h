@@ -32,6 +32,10 @@ void start_memory_streams(const memory_input& input);
 const std::string& memory_output();
 const std::string& memory_errors();
 
+// Where the session left its input, as a file's offset: the bytes handed
+// over, less those given back.
+std::size_t memory_input_offset();
+
 // A read that the program was told would wait, and how far the session
 // had gone when it came: the input given before it, the output sent.
 struct memory_wait {

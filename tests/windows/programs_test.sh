@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The Windows programs started under wine as a user starts them, one
-# behaviour a run, each against the golden files or the session model's
-# bytes (expected_output.exe, run under wine too) with each newline as CR
-# LF, as Windows' text streams write it. Every step has a deadline and
-# fails with a message of what it saw, well within CTest's.
+# The Windows programs started under wine as a user starts them, in the
+# behaviours that need the Unix side of wine (a full disk, a folder to
+# read, pipes, a console) or its tools (gprof, objdump), one behaviour a
+# run, with each newline as CR LF, as Windows' text streams write it. What
+# calendar must write comes from the session model, in calendar's own
+# texts (expected_output.exe, run under wine too). Every wait has a time
+# allowed that grows with how long calendar takes to start and end under
+# wine now, so that a hang fails in seconds on an idle machine and a busy
+# one gets longer; a wait that fails says what it saw, what it waited for,
+# and how long.
 # Usage: programs_test.sh <behaviour> <calendar.exe> <fixedcal.exe> <expected_output.exe>
-#   <golden folder> <MinGW-w64 g++, whose binutils share its prefix> <emulator>...
+#   <MinGW-w64 g++, whose binutils share its prefix> <emulator>...
 # where the emulator is the command that runs a Windows program here
 # (CMAKE_CROSSCOMPILING_EMULATOR: wine, with its prefix and settings).
 set -euo pipefail
 export LC_ALL=C  # bytes are bytes: the Korean texts are not UTF-8
 source "$(dirname "$0")/../support/check.sh"
-behaviour=$1 calendar=$2 fixedcal=$3 expected_output=$4 golden=$5 compiler=$6
-shift 6
+behaviour=$1 calendar=$2 fixedcal=$3 expected_output=$4 compiler=$5
+shift 5
 emulator=("$@")
 binutils=${compiler%%g++*}
 name=$(basename "$calendar" .exe)
@@ -27,14 +32,16 @@ clean_up() {
 trap clean_up EXIT
 cd "$work"  # where the profiled calendar leaves its gmon.out
 
-# A step's deadline: wine's prefix is made when the build is configured,
-# and a warm wine starts in a second or two, even on a loaded machine; a
-# program's first words, which wait for wine to start, have longer, and
-# what it writes after that, less.
-step_time=40
-answer_time=20
+# The time that a step may take: a program's first words, which wait for
+# wine to start it (first_words), and each answer after that (answer_time),
+# in whole seconds, from calendar's start and end under wine now.
+pace_start=$(date +%s%N)
+printf '0 0\n' | "${emulator[@]}" "$calendar" > /dev/null
+pace_ms=$((($(date +%s%N) - pace_start) / 1000000))
+first_words=$((pace_ms * 8 / 1000 > 5 ? pace_ms * 8 / 1000 : 5))
+answer_time=$((pace_ms * 4 / 1000 > 3 ? pace_ms * 4 / 1000 : 3))
 win() {
-  timeout "$step_time" "${emulator[@]}" "$@"
+  timeout "$((4 * first_words))" "${emulator[@]}" "$@"
 }
 # The bytes that Windows' text streams write for these: CR before each LF.
 crlf() {
@@ -47,67 +54,9 @@ expected_crlf() {
 # The status of a program that SIGPIPE ended, as a POSIX shell reports it,
 # which calendar gives where its reader has gone.
 reader_gone=$((128 + $(kill -l PIPE)))
-prompt=$'\xb3\xe2, \xbf\xf9\xc0\xbb \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4(\xc1\xbe\xb7\xe1\xb4\xc2 0) : '
-
-# Every golden session, its input with LF and with CR LF line ends, and
-# fixedcal.
-golden_sessions() {
-  for input in "$golden"/*.in; do
-    crlf "${input%.in}.out" > expected
-    win "$calendar" < "$input" > got
-    same_bytes got expected "$(basename "$input")"
-    crlf "$input" | win "$calendar" > got
-    same_bytes got expected "$(basename "$input") with CR LF"
-  done
-  crlf "$golden/fixedcal.out" > expected
-  win "$fixedcal" < /dev/null > got
-  same_bytes got expected fixedcal
-}
-
-# The model's bytes and status 0 on: years at both 32-bit ends, months 0
-# and 13, a dropped line, a lone year 0 that waits for its month, Ctrl-Z
-# inside the input (the end, in a number or before one) and an input that
-# ends mid-query. The model reads the same input up to its Ctrl-Z.
-edge_sessions() {
-  local sessions=(
-    $'-2147483648 12\n2147483647 12\n-1 2\n2018 0\n2018 13\n2018 x 7\n2000 2\n0 0\n'
-    $'0\n\n 7\n2018 7\n'
-    $'2018 7\n2016 1\x1a0\n0 0\n'
-    $'2018 7\n\x1a2016 10\n0 0\n'
-    $'2018 7\n2024'
-  )
-  for session in "${sessions[@]}"; do
-    printf '%s' "${session%%$'\x1a'*}" | expected_crlf > expected
-    status=0
-    printf '%s' "$session" | win "$calendar" > got || status=$?
-    [ "$status" = 0 ] || fail "status $status for: $session"
-    same_bytes got expected "$(printf '%q' "$session")"
-  done
-}
-
-# Inputs longer than the reader's 64 KiB buffer, from a file: a Ctrl-Z in
-# the first buffer's worth ends the input for good, though queries follow
-# it for more than another buffer's worth; and 12,000 queries cross
-# several refills and translate many whole output buffers. The first from a pipe too, where the reads come in other sizes.
-long_inputs() {
-  {
-    printf '2018 7\n\x1a'
-    awk 'BEGIN { for (i = 0; i < 9000; ++i) print "2016 10" }'
-  } > ctrl-z.in
-  awk 'BEGIN { for (i = 0; i < 12000; ++i) print (i * 7919) % 9999 + 1, i % 14 }' > queries.in
-  printf '2018 7\n' | expected_crlf > ctrl-z.expected
-  expected_crlf < queries.in > queries.expected
-  for long in ctrl-z queries; do
-    status=0
-    win "$calendar" < "$long.in" > got || status=$?
-    [ "$status" = 0 ] || fail "status $status for $long.in"
-    same_bytes got "$long.expected" "$long.in"
-  done
-  status=0
-  win "$calendar" < ctrl-z.in | cat > got || status=$?
-  [ "$status" = 0 ] || fail "status $status for ctrl-z.in from a pipe"
-  same_bytes got ctrl-z.expected "ctrl-z.in from a pipe"
-}
+# calendar's prompt: what it writes for an empty input, less the newline
+# that the end of the input adds.
+prompt=$(win "$expected_output" < /dev/null)
 
 # A full disk ends the program at once, even with input that never ends,
 # with status 1 and one line in wine's words, which names the program.
@@ -131,6 +80,18 @@ read_error() {
   [ "$status" = 1 ] || fail "status $status for a folder to read"
   same_bytes got expected "the output before a read error"
   same_bytes errors expected.errors "the read error's message"
+}
+
+# A file on standard input is left just past the month of the year of 0
+# that ends the session, so that what reads it next gets the rest; a pipe
+# keeps nothing that calendar read.
+input_left() {
+  printf '2018 7\n0 5\nafter\n' > queries
+  { win "$calendar" > /dev/null; cat > rest; } < queries
+  printf '\nafter\n' > expected
+  same_bytes rest expected "what calendar left of a file"
+  printf '2018 7\n0 5\nafter\n' | { win "$calendar" > /dev/null; cat > rest; }
+  [ ! -s rest ] || fail "a pipe kept what calendar read: $(cat rest)"
 }
 
 # A reader that goes away ends calendar silently, with the status that a
@@ -158,17 +119,21 @@ pipe_dialogue() {
     printf '%s\n' "$@" | expected_crlf
     echo .  # so that $(...) keeps the line ends
   }
-  # receives <bytes> <seconds>: reads that many bytes (at least 1) from
-  # calendar into $got, within that many seconds.
+  # receives <bytes> <seconds> <what it waits for>: reads that many bytes
+  # (at least 1) from calendar into $got, within that many seconds, or
+  # fails, saying what came.
   receives() {
+    local start=$SECONDS
     IFS= read -r -N "$1" -t "$2" got <&"${dialogue[0]}" || true
+    [ "${#got}" = "$1" ] || fail "calendar wrote $(printf '%q' "$got") then nothing for" \
+      "$((SECONDS - start)) s, waiting for $3: $(printf '%q' "$4")"
   }
   quiet() {
     local more
     ! IFS= read -r -N 1 -t 0.3 more <&"${dialogue[0]}"
   }
-  coproc dialogue { exec timeout "$((4 * step_time))" "${emulator[@]}" "$calendar"; }
-  receives "${#prompt}" "$step_time"
+  coproc dialogue { exec timeout "$((8 * first_words))" "${emulator[@]}" "$calendar"; }
+  receives "${#prompt}" "$first_words" "the prompt" "$prompt"
   [ "$got" = "$prompt" ] || fail "the prompt did not arrive first: $(printf '%q' "$got")"
   for ((i = 0; i < ${#lines[@]}; ++i)); do
     before=$(answered "${lines[@]:0:i}")
@@ -177,7 +142,7 @@ pipe_dialogue() {
     answer=${answer%$'\r\n.'}
     printf '%s\n' "${lines[i]}" >&"${dialogue[1]}"
     got=
-    [ -z "$answer" ] || receives "${#answer}" "$answer_time"
+    [ -z "$answer" ] || receives "${#answer}" "$answer_time" "the answer to \"${lines[i]}\"" "$answer"
     [ "$got" = "$answer" ] && quiet ||
       fail "after the line \"${lines[i]}\": $(printf '%q' "$got")
 expected: $(printf '%q' "$answer")"
@@ -217,15 +182,24 @@ instead of: $text"
     done
     fail "the console did not show $text within $2 s; it showed: $(shown)"
   }
+  # The model's answer to 2018 7: its heading line, and its last row with
+  # the prompt after it.
+  local answer body heading last_row
+  answer=$(printf '2018 7\n' | win "$expected_output"; echo .)
+  body=${answer#"$prompt"}
+  body=${body%"$prompt"$'\n.'}
+  heading=${body%%$'\n'*}
+  last_row=${body%$'\n'}
+  last_row=${last_row##*$'\n'}
   mkfifo keys
   LC_ALL=C.UTF-8 script -q -e -c "$(printf '%q ' "${emulator[@]}" "$calendar")" /dev/null \
     < keys > screen &
   local console=$!
   exec 3> keys
-  shows "$prompt" "$step_time"
+  shows "$prompt" "$first_words"
   printf '2018 7\r' >&3
-  shows $'2018\xb3\xe2 7\xbf\xf9\n==================' "$answer_time"
-  shows "28293031$prompt" "$answer_time"
+  shows "$heading" "$answer_time"
+  shows "$last_row$prompt" "$answer_time"
   printf '0 0\r' >&3
   exec 3>&-
   status=0

@@ -46,6 +46,8 @@ DWORD read_failure = 0;
 DWORD write_failure = 0;
 DWORD write_most = 0;
 bool write_takes_nothing = false;
+// How far the streams moved a file on standard input back.
+std::size_t moved_back = 0;
 // Writes that take nothing, in a row, and the bytes that all writes take,
 // past which the streams are writing for ever.
 constexpr int most_writes_of_nothing = 1000;
@@ -71,6 +73,7 @@ protected:
         write_failure = 0;
         write_most = 0;
         write_takes_nothing = false;
+        moved_back = 0;
         most_taken = std::size_t{1} << 30;
         taken.clear();
         console_handler = nullptr;
@@ -173,6 +176,12 @@ BOOL read_standard_input(void* buffer, DWORD size, DWORD& done)
     done = static_cast<DWORD>(std::min<std::size_t>(size, input_given.size()));
     input_given.copy(static_cast<char*>(buffer), done);
     input_given.remove_prefix(done);
+    return TRUE;
+}
+
+BOOL move_standard_input_back(std::size_t count)
+{
+    moved_back += count;
     return TRUE;
 }
 
@@ -371,4 +380,33 @@ TEST_F(WindowsStreams, TheConsolesCodePageComesBack)
         },
         testing::ExitedWithCode(EXIT_SUCCESS),
         testing::MatchesRegex("code page 949\r?\ncode page 437\r?\n"));
+}
+
+// A year of 0 leaves a file on standard input just past its month: the
+// streams move it back over what the reader had not taken, and over what
+// the read that met a Ctrl-Z read past it. A pipe or a console cannot be
+// moved back.
+TEST_F(WindowsStreams, AFileIsLeftJustPastTheMonthOfTheYear0)
+{
+    const struct {
+        const char* what;
+        handle_kind kind;
+        const char* left;
+    } cases[] = {
+        {"a file", handle_kind::disk, "moved back 12\r?\n"},
+        {"a pipe", handle_kind::pipe, "moved back 0\r?\n"},
+        {"a console", handle_kind::console, "moved back 0\r?\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input_kind = c.kind;
+        input_given = "0 5\nafter\x1a tail";  // 12 bytes after the month
+        EXPECT_EXIT(
+            {
+                run_session();
+                std::fprintf(stderr, "moved back %zu\n", moved_back);
+                std::_Exit(EXIT_SUCCESS);
+            },
+            testing::ExitedWithCode(EXIT_SUCCESS), testing::MatchesRegex(c.left));
+    }
 }
