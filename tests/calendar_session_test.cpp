@@ -44,6 +44,7 @@ struct session_case {
     std::string name;
     std::string input;
     std::string output;
+    friend void PrintTo(const session_case& c, std::ostream* out) { *out << c.name; }
 };
 
 std::vector<session_case> input_cases()
@@ -205,6 +206,7 @@ piece leaving_room(std::size_t room)
 struct widest_piece {
     std::string name;
     piece last;
+    friend void PrintTo(const widest_piece& c, std::ostream* out) { *out << c.name; }
 };
 
 std::vector<widest_piece> widest_pieces()
@@ -272,6 +274,7 @@ namespace {
 struct split_query {
     std::string name;
     std::string query;
+    friend void PrintTo(const split_query& c, std::ostream* out) { *out << c.name; }
 };
 
 std::vector<split_query> split_queries()

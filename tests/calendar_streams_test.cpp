@@ -237,6 +237,7 @@ namespace {
 struct file_left {
     std::string name;
     std::string input;
+    friend void PrintTo(const file_left& c, std::ostream* out) { *out << c.name; }
 };
 
 std::vector<file_left> files_left()

@@ -90,6 +90,16 @@ std::string disagreements(const year_loop_version& loop,
     return "";
 }
 
+}  // namespace
+
+// A version, as GoogleTest shows a test's parameter: by its name.
+void PrintTo(const year_loop_version& version, std::ostream* out)
+{
+    *out << version.name;
+}
+
+namespace {
+
 // Each version of the year loop that this build has is a test of its own
 // for each check below, named after it; one that this processor does not
 // run is skipped, saying so.

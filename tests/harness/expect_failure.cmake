@@ -1,17 +1,10 @@
 # Runs a command that must fail, saying what EXPECTED (a regular
 # expression) matches, on standard output or error: the guards of the
 # harness and the build, which must fire, are tested so.
-# Usage: cmake -DEXPECTED=<regex> -P expect_failure.cmake <command>...
-set(command "")
-set(after_script FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(after_script)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} MATCHES "expect_failure\\.cmake$")
-    set(after_script TRUE)
-  endif()
-endforeach()
+# Usage: cmake -DEXPECTED=<regex> -DCOMMAND=<word>|<word>... -P expect_failure.cmake
+# (the command's words joined by |, as cmake would take some of them,
+# such as qemu's -L, for options of its own).
+string(REPLACE "|" ";" command "${COMMAND}")
 execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
 list(JOIN command " " command_text)
