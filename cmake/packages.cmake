@@ -1,7 +1,8 @@
 # The Debian package that brings something the build looks for, from the
 # project's one list of them (.ci/packages), so that configure can name
-# what to install for whatever it misses.
-file(STRINGS ${PROJECT_SOURCE_DIR}/.ci/packages project_package_lines REGEX "^[^#]")
+# what to install for whatever it misses; and the tests that need such a
+# thing.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../.ci/packages project_package_lines REGEX "^[^#]")
 
 # project_debian_package(<variable> <looked for>): sets variable to the
 # package whose line names the program, package or file looked for; stops
@@ -16,4 +17,28 @@ function(project_debian_package variable looked_for)
     endif()
   endforeach()
   message(FATAL_ERROR "${looked_for} is in no line of .ci/packages")
+endfunction()
+
+# project_tool_test(<name> [NEEDS <program>...] COMMAND <command>...)
+# A test whose command needs programs that a machine may lack: where one
+# is missing, the test's command is only an echo of why (so that CTest
+# looks for no program that is not there), and it is disabled.
+function(project_tool_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
+  set(command ${arg_COMMAND})
+  set(disabled FALSE)
+  foreach(program IN LISTS arg_NEEDS)
+    string(MAKE_C_IDENTIFIER "tool_${program}" found)
+    find_program(${found} ${program})
+    if(NOT ${found})
+      project_debian_package(package ${program})
+      set(why "${program} is not installed (Debian: ${package})")
+      message(STATUS "Test ${name} will not run: ${why}")
+      set(command ${CMAKE_COMMAND} -E echo "${why}")
+      set(disabled TRUE)
+      break()
+    endif()
+  endforeach()
+  add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout} DISABLED ${disabled})
 endfunction()

@@ -4,31 +4,8 @@
 # packager configures it, and "processors", the year loops and calendar on
 # other x86-64 processors. Some need tools that a machine may lack:
 # configure then says so, one line a test, with the Debian package that
-# would run it, and CTest lists the test as not run.
-
-# project_tool_test(<name> [NEEDS <program>...] COMMAND <command>...)
-# A test whose command needs programs that a machine may lack: where one
-# is missing, the test's command is only an echo of why (so that CTest
-# looks for no program that is not there), and it is disabled.
-function(project_tool_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
-  set(command ${arg_COMMAND})
-  set(disabled FALSE)
-  foreach(program IN LISTS arg_NEEDS)
-    string(MAKE_C_IDENTIFIER "tool_${program}" found)
-    find_program(${found} ${program})
-    if(NOT ${found})
-      project_debian_package(package ${program})
-      set(why "${program} is not installed (Debian: ${package})")
-      message(STATUS "Test ${name} will not run: ${why}")
-      set(command ${CMAKE_COMMAND} -E echo "${why}")
-      set(disabled TRUE)
-      break()
-    endif()
-  endforeach()
-  add_test(NAME ${name} COMMAND ${command})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout} DISABLED ${disabled})
-endfunction()
+# would run it, and CTest lists the test as not run (project_tool_test,
+# in cmake/packages.cmake).
 
 set(golden ${CMAKE_CURRENT_SOURCE_DIR}/golden)
 # Neither valgrind nor qemu runs a sanitized program, and its programs
