@@ -6,6 +6,8 @@
 # root as the compiler.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
+include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
+project_require_program(${CMAKE_CXX_COMPILER})
 # C for GoogleTest's own project, which the cross build compiles too.
 set(CMAKE_C_COMPILER ${cross_triplet}-gcc)
 

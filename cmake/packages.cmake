@@ -19,6 +19,24 @@ function(project_debian_package variable looked_for)
   message(FATAL_ERROR "${looked_for} is in no line of .ci/packages")
 endfunction()
 
+# project_require_program(<program>): stops configure where program, a
+# name that the build looks up in PATH (a compiler, say), is not
+# installed, naming the Debian package that brings it; where CMake would
+# say only that it "is not a full path and was not found in the PATH".
+# A full path is taken as it is.
+function(project_require_program program)
+  if(IS_ABSOLUTE "${program}")
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "program_${program}" found)
+  find_program(${found} ${program})
+  if(NOT ${found})
+    project_debian_package(package ${program})
+    message(FATAL_ERROR "${program} is not installed: install the Debian package ${package} "
+      "(`apt-get install ${package}`), or run `bash .ci/run`, which installs everything")
+  endif()
+endfunction()
+
 # project_tool_test(<name> [NEEDS <program>...] COMMAND <command>...)
 # A test whose command needs programs that a machine may lack: where one
 # is missing, the test's command is only an echo of why (so that CTest

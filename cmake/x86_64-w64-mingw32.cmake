@@ -11,6 +11,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
+project_require_program(${CMAKE_CXX_COMPILER})
 # C for GoogleTest's own project, which the cross build compiles too.
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 

@@ -41,6 +41,24 @@ if(CALENDAR_HARDENING)
   set_tests_properties(hardening_check PROPERTIES FIXTURES_REQUIRED installed)
 endif()
 
+# What decides green, tested itself (ci_test.sh): .ci/run with stand-ins
+# for cmake and the package tools, where a workflow fails and where all
+# pass; .ci/packages against what its packages bring; the packaging test's
+# check of the flags against a fake build without -pie. And, in the
+# packaging workflow as it configures a project, the check of the flavours
+# in cmake/targets.cmake against a project that mixes them.
+foreach(check failing_workflow every_workflow_once packaging_flags_guard)
+  project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
+    ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
+endforeach()
+project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
+  ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
+project_tool_test(ci/flavour_check_fires
+  COMMAND ${CMAKE_COMMAND} "-DEXPECTED=program is built profiled but links part, which is built plain"
+    "-DCOMMAND=${CMAKE_COMMAND}|-S|${CMAKE_CURRENT_SOURCE_DIR}/harness/mixed_flavour|-B|${PROJECT_BINARY_DIR}/ci-test/mixed_flavour|-G|${CMAKE_GENERATOR}|-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/harness/expect_failure.cmake)
+set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging)
+
 # A build as a packager configures it (packaging_test.sh): configured and
 # built once, in a throwaway folder, for the tests that look at it.
 set(packaging_test bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh

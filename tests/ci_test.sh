@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# What decides whether CI is green, tested itself, one behaviour a run:
+#   <work> failing_workflow <source folder>
+#     .ci/run, with a stand-in cmake whose given workflow fails, exits
+#     non-zero and names it, and runs no later workflow of its build folder
+#   <work> every_workflow_once <source folder>
+#     .ci/run, with a stand-in cmake that records, runs every workflow of
+#     CMakePresets.json once, as cmake itself lists them, and exits 0
+#   <work> packages <source folder>
+#     each line of .ci/packages names, beside the package, what that
+#     package (or one it depends on) brings, where it is installed here
+#   <work> packaging_flags_guard <source folder>
+#     the packaging test's check of the flags passes a packager's build
+#     whose lines carry them, and fails one whose program is linked
+#     without -pie, saying so
+# The stand-ins install nothing and build nothing: .ci/run finds every
+# package installed, and its workflows are the stand-in's.
+set -euo pipefail
+export LC_ALL=C
+source "$(dirname "$0")/support/check.sh"
+work=$1 behaviour=$2 source=$3
+rm -rf "$work"
+mkdir -p "$work/bin"
+real_cmake=$(command -v cmake)
+
+# The stand-ins: cmake runs its scripts (-P) and lists its presets as the
+# real one does, and for a workflow records its name, failing where
+# FAILING names it; every package is installed; nothing may be installed.
+stand_ins() {
+  cat > "$work/bin/cmake" <<EOF
+#!/usr/bin/env bash
+if [ "\$1" = --workflow ] && [ "\$2" = --preset ]; then
+  echo "\$3" >> "$work/ran"
+  [ "\$3" != "\${FAILING:-}" ] || { echo "workflow \$3 fails here"; exit 1; }
+  echo "workflow \$3 passes here"
+  exit 0
+fi
+exec "$real_cmake" "\$@"
+EOF
+  cat > "$work/bin/dpkg-query" <<'EOF'
+#!/bin/sh
+printf 'install ok installed'
+EOF
+  for installer in apt-get sudo; do
+    printf '#!/bin/sh\necho "%s must not run here" >&2\nexit 3\n' "$installer" > "$work/bin/$installer"
+  done
+  chmod +x "$work/bin/"*
+}
+
+run_ci() {
+  stand_ins
+  : > "$work/ran"
+  status=0
+  PATH="$work/bin:$PATH" bash "$source/.ci/run" "$@" > "$work/log" 2>&1 || status=$?
+}
+
+failing_workflow() {
+  FAILING=default run_ci default packaging processors
+  [ "$status" != 0 ] || fail ".ci/run exited 0 where the default workflow failed:
+$(cat "$work/log")"
+  grep -q "^failed: default" "$work/log" || fail ".ci/run did not name the failing workflow:
+$(cat "$work/log")"
+  [ "$(cat "$work/ran")" = default ] ||
+    fail ".ci/run went on after a failure in the same build folder: $(xargs < "$work/ran")"
+  FAILING=packaging run_ci packaging
+  [ "$status" != 0 ] || fail ".ci/run packaging exited 0 where the workflow failed"
+  echo ".ci/run exits $status where a workflow fails, naming it, and runs no more of its folder"
+}
+
+every_workflow_once() {
+  run_ci
+  [ "$status" = 0 ] || fail ".ci/run failed where every workflow passed:
+$(cat "$work/log")"
+  local presets
+  presets=$(cd "$source" && "$real_cmake" --workflow --list-presets)
+  presets=$(sed -n 's/^ *"\(.*\)"$/\1/p' <<< "$presets" | sort)
+  [ -n "$presets" ] || fail "cmake lists no workflow presets"
+  [ "$(sort "$work/ran")" = "$presets" ] || fail "the workflows that .ci/run ran:
+$(sort "$work/ran" | xargs)
+the workflow presets:
+$(xargs <<< "$presets")"
+  echo ".ci/run ran each of the $(wc -l < "$work/ran") workflow presets once"
+}
+
+# The owners of files, as dpkg says, asked once for all of them (each
+# question of dpkg reads its whole database): "<path> <package>" a line.
+owners_of() {
+  dpkg-query -S "$@" 2>/dev/null | sed -n 's/^\([^:,]*\)[^:]*: \(.*\)$/\2 \1/p' || true
+}
+
+# A package and those it depends on, one a line.
+package_and_its_dependencies() {
+  echo "$1"
+  dpkg-query -W -f='${Depends}\n' "$1" 2>/dev/null | tr ',' '\n' |
+    sed -e 's/^ *//' -e 's/[ :(|].*//' | grep -v '^$' || true
+}
+
+packages() {
+  local lines=() paths=() checked=0 skipped=0 wrong=()
+  mapfile -t lines < <(sed -e 's/#.*//' "$source/.ci/packages" | awk 'NF')
+  # Each program looked for as the path the shell finds, what that links
+  # to, and either of the merged /bin and /usr/bin; each path as it is.
+  for line in "${lines[@]}"; do
+    for item in ${line#* }; do
+      if [[ "$item" == /* ]]; then
+        paths+=("$item")
+      elif command -v "$item" > /dev/null; then
+        local path
+        path=$(command -v "$item")
+        paths+=("$path" "$(readlink -f "$path")" "${path/#\/usr\/bin\//\/bin\/}")
+      fi
+    done
+  done
+  local owners
+  owners=$(owners_of "${paths[@]}")
+  for line in "${lines[@]}"; do
+    local package=${line%% *}
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      skipped=$((skipped + 1))
+      continue
+    fi
+    local providers found
+    providers=$(package_and_its_dependencies "$package")
+    for item in ${line#* }; do
+      found=""
+      if [[ "$item" == /* ]] || command -v "$item" > /dev/null; then
+        local path=$item
+        [[ "$item" == /* ]] || path=$(command -v "$item")
+        for candidate in "$path" "$(readlink -f "$path")" "${path/#\/usr\/bin\//\/bin\/}"; do
+          found=$(awk -v path="$candidate" '$1 == path { print $2; exit }' <<< "$owners")
+          [ -z "$found" ] || break
+        done
+      else
+        # What find_package or a compiler finds: a file whose name starts
+        # so (GTestConfig.cmake, libclang_rt.fuzzer-x86_64.a), in the
+        # package or one it depends on.
+        while read -r provider; do
+          if dpkg-query -L "$provider" 2>/dev/null | grep -q -i "/$item[^/]*$"; then
+            found=$provider
+            break
+          fi
+        done <<< "$providers"
+      fi
+      if [ -z "$found" ] || ! grep -qx -- "$found" <<< "$providers"; then
+        wrong+=("$package: $item comes from ${found:-no installed package}")
+      fi
+      checked=$((checked + 1))
+    done
+  done
+  ((${#wrong[@]} == 0)) || fail "lines of .ci/packages whose package does not bring what they name:
+$(printf '  %s\n' "${wrong[@]}")"
+  ((checked > 0)) || fail "no line of .ci/packages could be checked: none of its packages is installed"
+  echo "$checked things looked for, each from its line's package or one it depends on;" \
+    "$skipped lines skipped, their packages not installed"
+}
+
+# A packager's build as tests/packaging_test.sh's flags check reads it:
+# its cache, its compile lines and its build log, where calendar's link
+# line carries link_flags.
+fake_packaging_build() {
+  local folder=$1 link_flags=$2
+  mkdir -p "$folder/build"
+  echo "CMAKE_BUILD_TYPE:STRING=Release" > "$folder/build/CMakeCache.txt"
+  cat > "$folder/build/compile_commands.json" <<'EOF'
+[{"directory": "/b/calendar", "file": "/s/calendar/main.cpp",
+  "command": "/usr/bin/c++ -O3 -O1 -D_FORTIFY_SOURCE=2 -fPIE -o main.o -c /s/calendar/main.cpp"}]
+EOF
+  cat > "$folder/build.log" <<EOF
+/usr/bin/c++ -O1 $link_flags main.o -o kcalendar-949
+/usr/bin/c++ -O1 -pie main.o -o kfixedcal-949
+EOF
+}
+
+packaging_flags_guard() {
+  local check=(bash "$source/tests/packaging_test.sh")
+  fake_packaging_build "$work/good" "-pie"
+  "${check[@]}" "$work/good" flags > "$work/good.log" 2>&1 ||
+    fail "the flags check fails a build that carries every flag: $(cat "$work/good.log")"
+  fake_packaging_build "$work/bad" ""
+  ! "${check[@]}" "$work/bad" flags > "$work/bad.log" 2>&1 ||
+    fail "the flags check passes a program linked without -pie"
+  grep -q "kcalendar-949 is not linked -pie" "$work/bad.log" ||
+    fail "the flags check failed without naming the link: $(cat "$work/bad.log")"
+  echo "the flags check passes a packager's build with its flags, and fails one without -pie"
+}
+
+"$behaviour"
