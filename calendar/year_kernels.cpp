@@ -9,7 +9,7 @@
 // kernel's time a year on the far year and 1.20x on short ranges with
 // g++ 12, and 1.12-1.28x and 1.13-1.58x with clang 14; at eight rows a
 // turn, 1.21x and 1.30x with g++, 1.01x and 1.69x with clang (the fastest
-// of 15 runs each, on this project's two-CPU AMD EPYC machine, 2026-12-14).
+// of 15 runs each).
 #include "year_loop.h"
 
 #if defined(__x86_64__)

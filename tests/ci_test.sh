@@ -135,7 +135,9 @@ packages() {
         # so (GTestConfig.cmake, libclang_rt.fuzzer-x86_64.a), in the
         # package or one it depends on.
         while read -r provider; do
-          if dpkg-query -L "$provider" 2>/dev/null | grep -q -i "/$item[^/]*$"; then
+          # Not "| grep -q": its early exit would end dpkg-query by
+          # SIGPIPE, which pipefail takes for a failure.
+          if dpkg-query -L "$provider" 2>/dev/null | grep -i "/$item[^/]*$" > /dev/null; then
             found=$provider
             break
           fi

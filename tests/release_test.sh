@@ -143,7 +143,7 @@ deb() {
   for page in calendar-ko fixedcal-ko; do
     warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page.1.gz: $warnings"
-    MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
+    grep -q "^NAME" <<< "$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null)" ||
       fail "man renders no $page.1.gz"
   done
   echo "installed into $root; calendar-ko and fixedcal-ko answer, and man renders their pages"
@@ -169,7 +169,7 @@ tarball() {
   for program in calendar-ko fixedcal-ko; do
     needed=$(readelf -d "$anywhere/$top/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)
     [[ "$needed" == libc.so.* ]] || fail "$program needs: $needed"
-    ! readelf -d "$anywhere/$top/bin/$program" | grep -q -E 'R(UN)?PATH' ||
+    ! grep -q -E 'R(UN)?PATH' <<< "$(readelf -d "$anywhere/$top/bin/$program")" ||
       fail "$program looks for libraries in a folder of its own"
   done
   (cd "$work/elsewhere" && env -i timeout 20 "$anywhere/$top/bin/calendar-ko" \
