@@ -88,10 +88,11 @@ owners_of() {
   dpkg-query -S "$@" 2>/dev/null | sed -n 's/^\([^:,]*\)[^:]*: \(.*\)$/\2 \1/p' || true
 }
 
-# A package and those it depends on, one a line.
+# A package and those it depends on, one a line, from what dpkg says of
+# every installed package ("<package> <depends>" a line, in $installed).
 package_and_its_dependencies() {
   echo "$1"
-  dpkg-query -W -f='${Depends}\n' "$1" 2>/dev/null | tr ',' '\n' |
+  awk -v package="$1" '$1 == package { $1 = ""; print; exit }' <<< "$installed" | tr ',' '\n' |
     sed -e 's/^ *//' -e 's/[ :(|].*//' | grep -v '^$' || true
 }
 
@@ -111,11 +112,13 @@ packages() {
       fi
     done
   done
-  local owners
+  local owners installed
   owners=$(owners_of "${paths[@]}")
+  installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Depends}\n' |
+    sed -n 's/^ii  *//p')
   for line in "${lines[@]}"; do
     local package=${line%% *}
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if ! awk -v package="$package" '$1 == package { found = 1 } END { exit !found }' <<< "$installed"; then
       skipped=$((skipped + 1))
       continue
     fi

@@ -17,13 +17,23 @@ q}" "$1")
 }
 
 # same_bytes <got> <expected> <what>: fails unless the two files hold the
-# same bytes, showing the first line where they differ.
+# same bytes, showing where they first differ, in the words of the C++
+# tests' messages (byte and line both counted from 1, as cmp counts), and
+# that line of each.
 same_bytes() {
-  local got=$1 expected=$2 what=$3 where line
+  local got=$1 expected=$2 what=$3 where byte line
   cmp -s "$got" "$expected" && return 0
   where=$(LC_ALL=C cmp "$got" "$expected" 2>&1 || true)
-  line=$(sed -n 's/.*line \([0-9]*\).*/\1/p' <<< "$where")
-  fail "$what: $where
-  expected: $(line_of "$expected" "${line:-1}")
-  got:      $(line_of "$got" "${line:-1}")"
+  if [[ "$where" == *EOF* ]]; then
+    # One is the other's start: they differ at the byte after the shorter.
+    byte=$(($(stat -c %s "$got") < $(stat -c %s "$expected") ? $(stat -c %s "$got") + 1 : $(stat -c %s "$expected") + 1))
+    line=$(($(head -c "$((byte - 1))" "$expected" | tr -cd '\n' | wc -c) + 1))
+  else
+    byte=$(sed -n 's/.*\(char\|byte\) \([0-9]*\).*/\2/p' <<< "$where")
+    line=$(sed -n 's/.*line \([0-9]*\).*/\1/p' <<< "$where")
+  fi
+  fail "$what: first difference at byte $byte, line $line (both counted from 1):
+  expected: $(line_of "$expected" "$line")
+  got:      $(line_of "$got" "$line")
+  ($(stat -c %s "$got") bytes, expected $(stat -c %s "$expected"))"
 }
