@@ -61,19 +61,26 @@ TEST(GetWeekday, AgreesWithChronoAndTheClosedFormula)
     for (std::int32_t y = 1; y <= 800; ++y) {
         years.push_back(y);
     }
+    // A year's months in one capture: each capture costs a file, which
+    // under wine costs a good deal more than the months themselves.
     for (const std::int32_t y : years) {
-        for (std::int32_t m = 1; m <= 12; ++m) {
-            if (y == int32_max && m != 12) {
-                continue;  // each month of the largest year takes seconds
+        // Each month of the largest year takes seconds: December alone.
+        const std::int32_t first_month = y == int32_max ? 12 : 1;
+        std::int32_t weekdays[13] = {};
+        const std::string written = capture_stdout([&] {
+            for (std::int32_t m = first_month; m <= 12; ++m) {
+                weekdays[m] = get_weekday(y, m);
             }
-            std::int32_t weekday = -1;
-            const std::string written = capture_stdout([&] { weekday = get_weekday(y, m); });
-            const std::int64_t year_sum = expected_day_count(y, 1) - 1;
+        });
+        const std::int64_t year_sum = expected_day_count(y, 1) - 1;
+        std::string expected;
+        for (std::int32_t m = first_month; m <= 12; ++m) {
+            ASSERT_EQ(weekdays[m], expected_weekday(y, m)) << y << "-" << m;
             const std::int64_t common_months =
                 expected_day_count(2018, m) - expected_day_count(2018, 1);
-            ASSERT_EQ(weekday, expected_weekday(y, m)) << y << "-" << m;
-            ASSERT_EQ(written, traces(year_sum, year_sum + common_months)) << y << "-" << m;
+            expected += traces(year_sum, year_sum + common_months);
         }
+        ASSERT_EQ(written, expected) << y;
     }
 }
 
