@@ -96,20 +96,24 @@ package_and_its_dependencies() {
     sed -e 's/^ *//' -e 's/[ :(|].*//' | grep -v '^$' || true
 }
 
+# The paths under which dpkg may know what a line looks for, a line each:
+# a path as it is; a program as the path the shell finds, what that links
+# to, and either of the merged /bin and /usr/bin; nothing for anything else.
+paths_of() {
+  local item=$1 path
+  if [[ "$item" == /* ]]; then
+    echo "$item"
+  elif path=$(command -v "$item"); then
+    printf '%s\n' "$path" "$(readlink -f "$path")" "${path/#\/usr\/bin\//\/bin\/}"
+  fi
+}
+
 packages() {
   local lines=() paths=() checked=0 skipped=0 wrong=()
   mapfile -t lines < <(sed -e 's/#.*//' "$source/.ci/packages" | awk 'NF')
-  # Each program looked for as the path the shell finds, what that links
-  # to, and either of the merged /bin and /usr/bin; each path as it is.
   for line in "${lines[@]}"; do
     for item in ${line#* }; do
-      if [[ "$item" == /* ]]; then
-        paths+=("$item")
-      elif command -v "$item" > /dev/null; then
-        local path
-        path=$(command -v "$item")
-        paths+=("$path" "$(readlink -f "$path")" "${path/#\/usr\/bin\//\/bin\/}")
-      fi
+      mapfile -t -O "${#paths[@]}" paths < <(paths_of "$item")
     done
   done
   local owners installed
@@ -126,13 +130,13 @@ packages() {
     providers=$(package_and_its_dependencies "$package")
     for item in ${line#* }; do
       found=""
-      if [[ "$item" == /* ]] || command -v "$item" > /dev/null; then
-        local path=$item
-        [[ "$item" == /* ]] || path=$(command -v "$item")
-        for candidate in "$path" "$(readlink -f "$path")" "${path/#\/usr\/bin\//\/bin\/}"; do
+      local candidates
+      candidates=$(paths_of "$item")
+      if [ -n "$candidates" ]; then
+        while read -r candidate; do
           found=$(awk -v path="$candidate" '$1 == path { print $2; exit }' <<< "$owners")
           [ -z "$found" ] || break
-        done
+        done <<< "$candidates"
       else
         # What find_package or a compiler finds: a file whose name starts
         # so (GTestConfig.cmake, libclang_rt.fuzzer-x86_64.a), in the
