@@ -56,7 +56,13 @@ function(project_library name)
       set(suffix ${project_profiled_suffix})
     endif()
     list(TRANSFORM arg_USES APPEND "${suffix}" OUTPUT_VARIABLE uses)
-    add_library(${name}${suffix} ${kind} ${arg_SOURCES})
+    # A library is built where a program links it: a build without the
+    # tests (a package's, say) makes only what the programs need.
+    set(exclude EXCLUDE_FROM_ALL)
+    if(kind STREQUAL "MODULE")
+      set(exclude "")  # loaded, not linked: nothing would pull it in
+    endif()
+    add_library(${name}${suffix} ${kind} ${exclude} ${arg_SOURCES})
     target_include_directories(${name}${suffix} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name}${suffix} PUBLIC ${uses} ${arg_LIBRARIES})
     project_settings(${name}${suffix} ${flavour})
