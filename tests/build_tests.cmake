@@ -59,6 +59,12 @@ project_tool_test(ci/flavour_check_fires
     -P ${CMAKE_CURRENT_SOURCE_DIR}/harness/expect_failure.cmake)
 set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging)
 
+# Every relative link and anchor in the docs leads somewhere
+# (docs_test.sh).
+file(GLOB docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
+project_tool_test(docs/links
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_test.sh ${PROJECT_SOURCE_DIR}/README.md ${docs})
+
 # A build as a packager configures it (packaging_test.sh): configured and
 # built once, in a throwaway folder, for the tests that look at it.
 set(packaging_test bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
