@@ -21,11 +21,15 @@ endif()
 # Builds target (calendar or fixedcal) under its installed name, and
 # installs it with its manual page, <target>.1.in in the current folder,
 # whose @calendar_name@ and @fixedcal_name@ (and @page_title@, the name in
-# capitals) become the installed names.
+# capitals) become the installed names. A Linux package build makes its
+# static twin as well (cmake/package_build.cmake).
 function(project_install_program target)
   set(name ${${target}_name})
   set_property(TARGET ${target} PROPERTY OUTPUT_NAME ${name})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  if(CALENDAR_PACKAGE AND NOT WIN32)
+    project_static_twin(${target})
+  endif()
   string(TOUPPER "${name}" page_title)
   configure_file(${target}.1.in ${name}.1 @ONLY)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)

@@ -1,47 +1,57 @@
 #!/usr/bin/env bash
-# The release's packages (packaging/), each tested as a user gets it, one
-# behaviour a run:
-#   files <packages> <version>
-#     the four files, named for the version, and SHA256SUMS checks them
-#   zip <packages> <version> <golden folder>
+# The release's packages (packaging/release.cmake), each tested as a user
+# gets it, one behaviour a run; a test that cannot run here exits 77,
+# saying why, which CTest reports as skipped:
+#   files <packages> <file>...
+#     the folder holds those files, each with a .sha256 beside it that
+#     sha256sum checks, and nothing else
+#   zip <packages> <zip> <golden folder>
 #     the Windows zip, unpacked into an empty folder: its listing, its
-#     texts' CR LF, and calendar.exe and fixedcal.exe run there under wine
-#     with nothing else on either PATH: a golden session each, status 0,
-#     and gmon.out written
-#   deb <packages> <version> <golden folder>
-#     the Debian package's control fields and contents (dpkg-deb -I, -c),
-#     then installed by dpkg into a throwaway root whose package database
-#     is a copy of this system's (Debian's own calendar among its
-#     packages), with no file of another's overwritten: its programs run
-#     by their installed names, and man renders its pages
-#   lintian <packages> <version>
-#     lintian on the package: no error and no warning but those its
+#     texts' CR LF, no builder's uid in it, and calendar.exe and
+#     fixedcal.exe run there under wine with nothing else on either PATH:
+#     a golden session each, status 0, and gmon.out written
+#   deb <packages> <deb> <golden folder> [<emulator>...]
+#     a Debian package's control fields (its Depends a version of libc6
+#     alone) and contents, every member and entry owned by root; then,
+#     for this machine's architecture, installed by dpkg into a throwaway
+#     root whose package database is a copy of this system's (Debian's
+#     own calendar among its packages), with no file of another's
+#     overwritten, its programs run by their installed names; for another,
+#     unpacked, its programs run under its emulator (with the cross
+#     toolchain's C library, as the cross build's tests run); and man
+#     renders its pages
+#   lintian <packages> <deb>...
+#     lintian on the packages: no error and no warning but those their
 #     overrides name, each with its reason
-#   tarball <packages> <version> <golden folder>
-#     the tarball, unpacked anywhere: one top folder, its programs run
-#     from its bin/ with an empty environment and need nothing but the C
-#     library
-#   reproducible <packages> <version> <source folder>
-#     the release built again from a copy of the sources in another
-#     folder, later, with another umask and time zone: every file the
-#     same, byte for byte, or the file named and diffoscope's account of
-#     the difference
+#   tarball <packages> <tarball> <golden folder> [<static emulator>]
+#     the tarball, one top folder, every entry owned by root; its programs
+#     statically linked, and run in a root folder that holds nothing but
+#     the unpacked tarball (and, for another architecture, the static
+#     emulator that runs them there): a golden session each, gmon.out
+#     written where calendar ran
+#   reproducible <packages> <source folder> <file>...
+#     the release built again by another user, from a copy of the sources
+#     in a folder whose path holds a space, later, with another umask and
+#     time zone: every file the same, byte for byte, or the file named and
+#     diffoscope's account of the difference
 set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
-behaviour=$1 packages=$2 version=$3
-shift 3
+behaviour=$1 packages=$2
+shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-release-XXXXXX")
 clean_up() {
   [ -z "${WINEPREFIX:-}" ] || WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap clean_up EXIT
+skipped=77
 
-zip_file=calendar-$version-windows-x86_64.zip
-deb_file=calendar-ko_$version-1_amd64.deb
-tarball_file=calendar-$version-linux-x86_64.tar.gz
-release_files=("$zip_file" "$deb_file" "$tarball_file" SHA256SUMS)
+# skip <reason>: the test cannot run here.
+skip() {
+  echo "skipped: $*"
+  exit "$skipped"
+}
 
 # crlf <file>: the file with each LF as CR LF, as Windows' text streams
 # write it.
@@ -57,25 +67,43 @@ expected
 $2"
 }
 
+# owned_by_root <listing> <what>: every line of a `tar -tv` listing (or
+# dpkg-deb -c's) names root/root as the owner.
+owned_by_root() {
+  local others
+  others=$(awk '$2 != "root/root"' <<< "$1")
+  [ -z "$others" ] || fail "$2: entries not owned by root/root:
+$others"
+}
+
 files() {
-  for file in "${release_files[@]}"; do
+  local expected=() file
+  for file in "$@"; do
+    expected+=("$file" "$file.sha256")
     [ -f "$packages/$file" ] || fail "no $file in $packages: $(ls "$packages")"
+    [ -f "$packages/$file.sha256" ] || fail "no $file.sha256 beside $file"
+    (cd "$packages" && sha256sum --check --strict "$file.sha256") || fail "$file.sha256 does not check"
   done
-  (cd "$packages" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS does not check"
-  same_lists "$(awk '{ print $2 }' "$packages/SHA256SUMS")" \
-    "$(printf '%s\n' "${release_files[@]:0:3}")" "the files that SHA256SUMS sums"
-  ls -l "${release_files[@]/#/$packages/}"
+  same_lists "$(ls -A "$packages")" "$(printf '%s\n' "${expected[@]}")" "the files in $packages"
+  ls -l "$packages"
 }
 
 zip() {
-  local golden=$1 top=calendar-$version-windows-x86_64
+  local zip=$1 golden=$2 top=${1%.zip}
   mkdir "$work/unpacked"
-  (cd "$work/unpacked" && unzip -q "$packages/$zip_file")
+  (cd "$work/unpacked" && unzip -q "$packages/$zip")
   same_lists "$(cd "$work/unpacked" && find . -type f | sort)" \
     "$(printf "./$top/%s\n" LICENSE.txt README.txt calendar.exe fixedcal.exe)" "the zip"
   for text in LICENSE.txt README.txt; do
     ! grep -q $'[^\r]$' "$work/unpacked/$top/$text" || fail "$text has a line not ended by CR LF"
   done
+  # Each entry's Unix extra field: version 1, then a 4-byte uid and gid,
+  # both 0.
+  local owners
+  owners=$(zipinfo -v "$packages/$zip" | grep -A1 "Unix UID/GID" | grep -v "Unix UID/GID\|^--" |
+    sed 's/^ *//' | sort -u)
+  [ "$owners" = "01 04 00 00 00 00 04 00 00 00 00." ] ||
+    fail "the zip's entries carry a uid or gid other than root's: $owners"
   # wine, in a prefix of the test's own, and nothing else: no PATH but
   # the folders of wine itself, and the programs' own folder to run in.
   export WINEPREFIX=$work/wine
@@ -93,18 +121,59 @@ zip() {
   run ./fixedcal.exe < "$golden/fixedcal.in" > "$work/got" || fail "fixedcal.exe: status $?"
   crlf "$golden/fixedcal.out" > "$work/expected"
   same_bytes "$work/got" "$work/expected" "fixedcal.exe"
-  echo "the zip: $(unzip -Z1 "$packages/$zip_file" | xargs); both programs answer under wine"
+  echo "the zip: $(unzip -Z1 "$packages/$zip" | xargs); both programs answer under wine"
+}
+
+# run_golden <what> <golden folder> <folder to run in> <program>...: the
+# program (with its emulator first, where it has one) answers july-2018.in
+# as its golden file says, and so does fixedcal, the same program's
+# neighbour in its bin/ folder.
+run_golden() {
+  local what=$1 golden=$2 folder=$3
+  shift 3
+  local calendar=("$@") fixedcal=("$@")
+  fixedcal[-1]=${fixedcal[-1]/calendar-ko/fixedcal-ko}
+  (cd "$folder" && timeout 60 "${calendar[@]}" < "$golden/july-2018.in" > "$work/got") ||
+    fail "$what calendar-ko: status $?"
+  same_bytes "$work/got" "$golden/july-2018.out" "$what calendar-ko"
+  (cd "$folder" && timeout 60 "${fixedcal[@]}" < /dev/null > "$work/got") ||
+    fail "$what fixedcal-ko: status $?"
+  same_bytes "$work/got" "$golden/fixedcal.out" "$what fixedcal-ko"
 }
 
 deb() {
-  local golden=$1 deb=$packages/$deb_file info contents root=$work/root
+  local file=$1 golden=$2 deb=$packages/$1 info contents root=$work/root
+  shift 2
+  local emulator=("$@")
+  local architecture=${file##*_}
+  architecture=${architecture%.deb}
   info=$(dpkg-deb --info "$deb")
   echo "$info"
-  for field in "Package: calendar-ko" "Version: $version-1" "Architecture: amd64" \
+  local version=${file#*_}
+  version=${version%_*}
+  for field in "Package: calendar-ko" "Version: $version" "Architecture: $architecture" \
     "Section: utils" "Priority: optional" "Maintainer: calendar maintainers <" \
-    "Description: print the calendar of a month, asking for it in Korean" "Depends: libc6 ("; do
+    "Description: print the calendar of a month, asking for it in Korean"; do
     grep -q "^ $field" <<< "$info" || fail "no \"$field\" in the control file"
   done
+  # What a system of that architecture must have: libc6 first, each
+  # package at a version, as dpkg-shlibdeps names them; never a package of
+  # a cross toolchain, nor one qualified by an architecture.
+  local depends item
+  depends=$(sed -n 's/^ Depends: //p' <<< "$info")
+  [[ "$depends" == "libc6 (>= "* ]] ||
+    fail "the Depends of $file is \"$depends\", where it should start \"libc6 (>= <version>)\""
+  while read -r item; do
+    [[ "$item" =~ ^[a-z0-9][a-z0-9.+]*(-[a-z0-9.+]+)*\ \(\>=\ [0-9][0-9.~+-]*\)$ && "$item" != *-cross\ * ]] ||
+      fail "the Depends of $file names \"$item\", not a package of that architecture at a version"
+  done < <(tr ',' '\n' <<< "$depends" | sed 's/^ *//')
+  # The package's own members, as dpkg-deb writes them.
+  local members
+  members=$(ar tv "$deb" | awk '{ print $1, $2, $NF }')
+  [ "$members" = "rw-r--r-- 0/0 debian-binary
+rw-r--r-- 0/0 control.tar.gz
+rw-r--r-- 0/0 data.tar.gz" ] || fail "the members of $file, with their modes and owners:
+$members"
   contents=$(dpkg-deb --contents "$deb")
   echo "$contents"
   same_lists "$(awk '$1 !~ /^d/ { print $6 }' <<< "$contents")" "./usr/bin/calendar-ko
@@ -114,80 +183,101 @@ deb() {
 ./usr/share/doc/calendar-ko/copyright
 ./usr/share/doc/calendar-ko/changelog.Debian.gz
 ./usr/share/lintian/overrides/calendar-ko" "the package's files"
-  ! awk '$2 != "root/root"' <<< "$contents" | grep -q . || fail "a file not owned by root"
+  owned_by_root "$contents" "$file"
 
-  # A throwaway root whose dpkg database is this system's: dpkg checks
-  # the package's dependencies and every path it installs against what
-  # the packages there own, Debian's calendar among them where it is
-  # installed here.
-  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
-  cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
-  cp /var/lib/dpkg/info/*.list "$root/var/lib/dpkg/info/"
-  local as_root=()
-  [ "$(id -u)" = 0 ] || as_root=(fakeroot)
-  "${as_root[@]}" dpkg --root="$root" --force-not-root --force-script-chrootless --no-triggers \
-    --install "$deb" || fail "dpkg could not install $deb_file"
-  if dpkg-query -W -f='${Status}' calendar 2>/dev/null | grep -q "install ok installed"; then
+  mkdir -p "$work/run"
+  if ((${#emulator[@]} == 0)); then
+    # A throwaway root whose dpkg database is this system's: dpkg checks
+    # the package's dependencies and every path it installs against what
+    # the packages there own, Debian's calendar among them.
+    dpkg-query -W -f='${Status}' calendar 2>/dev/null | grep -q "install ok installed" ||
+      fail "Debian's calendar package is not installed here, to install beside (bash .ci/run installs it)"
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+    cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+    cp /var/lib/dpkg/info/*.list "$root/var/lib/dpkg/info/"
+    local as_root=()
+    [ "$(id -u)" = 0 ] || as_root=(fakeroot)
+    "${as_root[@]}" dpkg --root="$root" --force-not-root --force-script-chrootless --no-triggers \
+      --install "$deb" || fail "dpkg could not install $file"
     dpkg --root="$root" --status calendar > /dev/null || fail "Debian's calendar is not there"
     echo "installed beside Debian's calendar $(dpkg-query -W -f='${Version}' calendar):" \
       "no file of either is the other's"
+    PATH="$root/usr/bin:$PATH" run_golden "the installed" "$golden" "$work/run" calendar-ko
   else
-    fail "Debian's calendar package is not installed here, to install beside (bash .ci/run installs it)"
+    dpkg-deb --extract "$deb" "$root"
+    run_golden "the unpacked" "$golden" "$work/run" "${emulator[@]}" "$root/usr/bin/calendar-ko"
   fi
-  (cd "$work" && PATH="$root/usr/bin:$PATH" timeout 20 calendar-ko < "$golden/july-2018.in" > got) ||
-    fail "calendar-ko: status $?"
-  same_bytes "$work/got" "$golden/july-2018.out" "the installed calendar-ko"
-  (cd "$work" && PATH="$root/usr/bin:$PATH" timeout 20 fixedcal-ko < /dev/null > got) ||
-    fail "fixedcal-ko: status $?"
-  same_bytes "$work/got" "$golden/fixedcal.out" "the installed fixedcal-ko"
+  local page
   for page in calendar-ko fixedcal-ko; do
     warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page.1.gz: $warnings"
     grep -q "^NAME" <<< "$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null)" ||
       fail "man renders no $page.1.gz"
   done
-  echo "installed into $root; calendar-ko and fixedcal-ko answer, and man renders their pages"
+  echo "$file: Depends: $depends; calendar-ko and fixedcal-ko answer${emulator:+ under ${emulator[*]}}," \
+    "and man renders their pages"
 }
 
 lintian_check() {
   local report
-  report=$(lintian --info --show-overrides "$packages/$deb_file" 2>&1) || true
+  report=$(lintian --info --show-overrides "${@/#/$packages/}" 2>&1) || true
   echo "$report"
   ! grep -E '^(E|W): ' <<< "$report" || fail "lintian reports errors or warnings"
-  echo "lintian: no error, no warning"
+  # Each package's profiled calendar earns its override once: lintian
+  # looked at them all.
+  local looked
+  looked=$(grep -c '^O: calendar-ko: binary-compiled-with-profiling-enabled' <<< "$report" || true)
+  ((looked == $#)) || fail "lintian looked at $looked of the $# packages"
+  echo "lintian: no error, no warning, in $*"
 }
 
 tarball() {
-  local golden=$1 top=calendar-$version-linux-x86_64 anywhere=$work/some/folder
-  mkdir -p "$anywhere" "$work/elsewhere"
-  tar -xzf "$packages/$tarball_file" -C "$anywhere"
-  same_lists "$(cd "$anywhere" && find . -type f | sort)" "./$top/bin/calendar-ko
+  local file=$1 golden=$2 emulator=${3:-} top=${1%.tar.gz} root=$work/root
+  mkdir -p "$root"
+  local listing
+  listing=$(tar -tvzf "$packages/$file")
+  owned_by_root "$listing" "$file"
+  tar -xzf "$packages/$file" -C "$root"
+  same_lists "$(cd "$root" && find . -type f | sort)" "./$top/bin/calendar-ko
 ./$top/bin/fixedcal-ko
 ./$top/share/man/man1/calendar-ko.1.gz
 ./$top/share/man/man1/fixedcal-ko.1.gz
 ./$top/share/doc/calendar-ko/LICENSE" "the tarball"
+  local program
   for program in calendar-ko fixedcal-ko; do
-    needed=$(readelf -d "$anywhere/$top/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)
-    [[ "$needed" == libc.so.* ]] || fail "$program needs: $needed"
-    ! grep -q -E 'R(UN)?PATH' <<< "$(readelf -d "$anywhere/$top/bin/$program")" ||
-      fail "$program looks for libraries in a folder of its own"
+    local elf=$root/$top/bin/$program
+    ! readelf -l "$elf" | grep -q "INTERP" || fail "$program asks for a dynamic loader: $(file -b "$elf")"
+    ! readelf -d "$elf" | grep -q "(NEEDED)" || fail "$program needs libraries: $(readelf -d "$elf" | grep NEEDED)"
+    echo "$program: $(file -b "$elf")"
   done
-  (cd "$work/elsewhere" && env -i timeout 20 "$anywhere/$top/bin/calendar-ko" \
-    < "$golden/july-2018.in" > got) || fail "calendar-ko: status $?"
-  same_bytes "$work/elsewhere/got" "$golden/july-2018.out" "the unpacked calendar-ko"
-  [ -f "$work/elsewhere/gmon.out" ] || fail "calendar-ko wrote no gmon.out where it ran"
-  (cd "$work/elsewhere" && env -i timeout 20 "$anywhere/$top/bin/fixedcal-ko" < /dev/null > got) ||
-    fail "fixedcal-ko: status $?"
-  same_bytes "$work/elsewhere/got" "$golden/fixedcal.out" "the unpacked fixedcal-ko"
-  echo "the tarball, unpacked into $anywhere, runs from its bin/ with nothing else"
+  # The root is entered by chroot, as root, else in a user namespace of
+  # its own, where this machine allows one.
+  local run=(chroot "$root")
+  if [ "$(id -u)" != 0 ]; then
+    unshare --map-root-user true 2> /dev/null ||
+      skip "running the programs in a root of their own needs root, or user namespaces, which this machine refuses"
+    run=(unshare --map-root-user "${run[@]}")
+  fi
+  if [ -n "$emulator" ]; then
+    local emulator_path
+    emulator_path=$(command -v "$emulator") || fail "$emulator is not installed"
+    cp "$emulator_path" "$root/$emulator"
+    run+=("/$emulator")
+  fi
+  run_golden "in a root of its own, the" "$golden" "$root" "${run[@]}" "/$top/bin/calendar-ko"
+  [ -f "$root/gmon.out" ] || fail "calendar-ko wrote no gmon.out where it ran"
+  echo "$file: both programs are static, and answer in a root of their own${emulator:+ under $emulator}"
 }
 
 reproducible() {
-  local source=$1 copy=$work/a/somewhat/longer/folder/for/the/second/build
+  local source=$1
+  shift
   local epoch
   epoch=$(sed -n 's/^CALENDAR_RELEASE_EPOCH:INTERNAL=//p' "$packages/../CMakeCache.txt")
   [ -n "$epoch" ] || fail "the first build does not say its date"
-  mkdir -p "$copy"
+  chmod 755 "$work"
+  local copy="$work/second build/calendar"
+  mkdir -p "$copy" "$work/home"
   # The sources as they stand (tracked or not, but for what git ignores),
   # without their history: the date comes from the first build's.
   if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
@@ -197,31 +287,44 @@ reproducible() {
   else
     (cd "$source" && tar --exclude=./build -cf - .) | tar -xf - -C "$copy"
   fi
+  # Another user: as root, a uid and gid that are no one's here; as
+  # anyone else, root in a user namespace of its own, where the machine
+  # allows one, else the same user, said so.
+  local as_another=()
+  local first_uid
+  first_uid=$(id -u)
+  if [ "$first_uid" = 0 ]; then
+    chown -R 4242:4242 "$work/second build" "$work/home"
+    as_another=(setpriv --reuid=4242 --regid=4242 --clear-groups)
+  elif unshare --map-root-user true 2> /dev/null; then
+    as_another=(unshare --map-root-user)
+  else
+    echo "the second build runs as the first's user (uid $first_uid): this machine allows no other"
+  fi
   sleep 1  # a second later at least: anything that dates the build differs
-  (
-    cd "$copy"
-    umask 0002
-    export TZ=Asia/Seoul SOURCE_DATE_EPOCH=$epoch
-    cmake --preset release > "$work/second-build.log" 2>&1 &&
-      cmake --build --preset release >> "$work/second-build.log" 2>&1 &&
-      cpack --preset release >> "$work/second-build.log" 2>&1
-  ) || { tail -n 40 "$work/second-build.log"; fail "the second build failed"; }
-  local differ=()
-  for file in "${release_files[@]}"; do
-    cmp -s "$packages/$file" "$copy/build/release/packages/$file" || differ+=("$file")
+  "${as_another[@]}" env -C "$copy" HOME="$work/home" TZ=Asia/Seoul SOURCE_DATE_EPOCH="$epoch" \
+    sh -c 'umask 0002 && echo "second build: uid $(id -u), umask $(umask), in $PWD" &&
+      cmake --preset release && cmake --build --preset release' \
+    > "$work/second-build.log" 2>&1 || {
+    tail -n 40 "$work/second-build.log"
+    fail "the second build failed"
+  }
+  head -n 1 "$work/second-build.log"
+  local second="$copy/build/release/packages" differ=() file
+  for file in "$@"; do
+    cmp -s "$packages/$file" "$second/$file" || differ+=("$file")
   done
   if ((${#differ[@]})); then
     for file in "${differ[@]}"; do
       echo "=== $file differs between the two builds"
-      if command -v diffoscope > /dev/null; then
-        diffoscope --text - "$packages/$file" "$copy/build/release/packages/$file" 2>&1 |
-          head -n 60 || true
-      fi
+      diffoscope --text - "$packages/$file" "$second/$file" 2>&1 | head -n 60 || true
     done
     fail "not reproducible: ${differ[*]} differ between $packages and the second build"
   fi
   echo "the second build, in $copy, gave the same bytes:"
-  paste "$packages/SHA256SUMS" "$copy/build/release/packages/SHA256SUMS"
+  for file in "$@"; do
+    printf '%s  %s\n' "$(cut -c1-16 "$packages/$file.sha256")" "$(cat "$second/$file.sha256")"
+  done
 }
 
 case $behaviour in

@@ -1,0 +1,123 @@
+# The release (cmake --workflow --preset release), included by the
+# top-level file in place of the programs: every target's packages, each
+# made by a package build of its own (CALENDAR_PACKAGE, packaging/) in
+# this build's <target>/ folder, with the same sources, date and settings,
+# and gathered in packages/; then their tests. README.md ("Installing a
+# release") lists the files.
+#
+# Before anything is built, configure checks what each target's build and
+# packing need (its compiler, the packing tools), stopping on the first
+# that is missing with its Debian package.
+enable_testing()
+include(${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+project_release_epoch(release_epoch)
+set(CALENDAR_RELEASE_EPOCH ${release_epoch} CACHE INTERNAL "The release's date, in seconds")
+set(release_packages ${PROJECT_BINARY_DIR}/packages)
+project_require_package_tools()
+find_program(CALENDAR_FAKEROOT fakeroot REQUIRED)
+
+set(test_timeout 900)
+set(release_test bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh)
+set(golden ${PROJECT_SOURCE_DIR}/tests/golden)
+set(release_files "")
+set(release_debs "")
+
+# release_toolchain(<file>): reads the toolchain file as a cross build
+# does (which checks that its compiler is installed), and sets in the
+# caller target_system, target_processor, target_compiler, target_qemu
+# (qemu-user's name for the processor, on Linux) and target_emulator
+# (what runs the target's dynamically linked programs here, with the
+# cross toolchain's libraries).
+function(release_toolchain file)
+  include(${file})
+  set(target_system ${CMAKE_SYSTEM_NAME} PARENT_SCOPE)
+  set(target_processor ${CMAKE_SYSTEM_PROCESSOR} PARENT_SCOPE)
+  set(target_compiler ${CMAKE_CXX_COMPILER} PARENT_SCOPE)
+  set(target_qemu "${qemu_target}" PARENT_SCOPE)
+  set(target_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
+endfunction()
+
+# release_target(<name> [TOOLCHAIN <file in cmake/>]): the packages of a
+# target (this machine's, or the toolchain's), made in <name>/ and put in
+# packages/ by cpack under fakeroot, with umask 022; and their tests.
+function(release_target name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN" "")
+  set(build ${PROJECT_BINARY_DIR}/${name})
+  set(configure -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    -DCALENDAR_PACKAGE=ON -DCALENDAR_PACKAGES_FOLDER=${release_packages}
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=${CMAKE_EXPORT_COMPILE_COMMANDS})
+  if(arg_TOOLCHAIN)
+    set(toolchain ${PROJECT_SOURCE_DIR}/cmake/${arg_TOOLCHAIN})
+    release_toolchain(${toolchain})
+    list(APPEND configure --toolchain ${toolchain})
+  else()
+    set(target_system ${CMAKE_HOST_SYSTEM_NAME})
+    set(target_processor ${CMAKE_HOST_SYSTEM_PROCESSOR})
+    set(target_compiler ${CMAKE_CXX_COMPILER})
+    set(target_qemu "")
+    set(target_emulator "")
+    list(APPEND configure -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+  endif()
+
+  if(target_system STREQUAL "Windows")
+    set(zip calendar-${PROJECT_VERSION}-windows-x86_64.zip)
+    list(APPEND release_files ${zip})
+    project_tool_test(release/zip NEEDS unzip wine
+      COMMAND ${release_test} zip ${release_packages} ${zip} ${golden})
+  else()
+    execute_process(COMMAND ${target_compiler} -dumpmachine OUTPUT_VARIABLE gnu_type
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    project_linux_packages(this ${gnu_type} ${target_processor})
+    list(APPEND release_files ${this_deb} ${this_tarball})
+    list(APPEND release_debs ${this_deb})
+    # Foreign programs run under qemu-user: the .deb's, dynamically
+    # linked, as the cross build's tests run them, with the cross
+    # toolchain's libraries; the tarball's in a root of their own, with
+    # the static emulator.
+    set(static_emulator "")
+    set(needs "")
+    if(target_qemu)
+      set(static_emulator qemu-${target_qemu}-static)
+      list(GET target_emulator 0 needs)
+    endif()
+    project_tool_test(release/deb/${this_architecture} NEEDS dpkg-deb man ${needs}
+      COMMAND ${release_test} deb ${release_packages} ${this_deb} ${golden} ${target_emulator})
+    project_tool_test(release/tarball/${target_processor} NEEDS readelf file ${static_emulator}
+      COMMAND ${release_test} tarball ${release_packages} ${this_tarball} ${golden}
+        ${static_emulator})
+  endif()
+  set(release_files ${release_files} PARENT_SCOPE)
+  set(release_debs ${release_debs} PARENT_SCOPE)
+
+  # Each target's build runs its own make (the build's job server is not
+  # passed through cmake --build).
+  add_custom_target(packages_${name} ALL
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${release_epoch}
+      ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${build} ${configure}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+      ${CMAKE_COMMAND} --build ${build} --parallel 2
+    COMMAND ${CALENDAR_FAKEROOT} -- sh -c "umask 022 && exec \"$@\"" cpack
+      ${CMAKE_COMMAND} -E env TZ=UTC SOURCE_DATE_EPOCH=${release_epoch}
+      ${CMAKE_CPACK_COMMAND} --config ${build}/CPackConfig.cmake
+    VERBATIM)
+endfunction()
+
+release_target(native)
+release_target(aarch64 TOOLCHAIN aarch64-linux-gnu.cmake)
+release_target(armhf TOOLCHAIN arm-linux-gnueabihf.cmake)
+release_target(i686 TOOLCHAIN i686-linux-gnu.cmake)
+release_target(s390x TOOLCHAIN s390x-linux-gnu.cmake)
+release_target(windows TOOLCHAIN x86_64-w64-mingw32.cmake)
+
+# The tests of the release as a whole: every file there, each with its
+# sum; lintian's word on every .deb; and a second release, built by
+# another user elsewhere, compared byte for byte.
+project_tool_test(release/files NEEDS sha256sum
+  COMMAND ${release_test} files ${release_packages} ${release_files})
+project_tool_test(release/lintian NEEDS lintian
+  COMMAND ${release_test} lintian ${release_packages} ${release_debs})
+project_tool_test(release/reproducible NEEDS diffoscope setpriv
+  COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR} ${release_files})
+get_property(release_tests DIRECTORY PROPERTY TESTS)
+set_tests_properties(${release_tests} PROPERTIES LABELS release SKIP_RETURN_CODE 77)
