@@ -171,8 +171,8 @@ deb() {
   local members
   members=$(ar tv "$deb" | awk '{ print $1, $2, $NF }')
   [ "$members" = "rw-r--r-- 0/0 debian-binary
-rw-r--r-- 0/0 control.tar.gz
-rw-r--r-- 0/0 data.tar.gz" ] || fail "the members of $file, with their modes and owners:
+rw-r--r-- 0/0 control.tar.xz
+rw-r--r-- 0/0 data.tar.xz" ] || fail "the members of $file, with their modes and owners:
 $members"
   contents=$(dpkg-deb --contents "$deb")
   echo "$contents"
@@ -197,8 +197,10 @@ $members"
     cp /var/lib/dpkg/info/*.list "$root/var/lib/dpkg/info/"
     local as_root=()
     [ "$(id -u)" = 0 ] || as_root=(fakeroot)
-    "${as_root[@]}" dpkg --root="$root" --force-not-root --force-script-chrootless --no-triggers \
-      --install "$deb" || fail "dpkg could not install $file"
+    # dpkg looks for its helpers (ldconfig, start-stop-daemon) in the
+    # system's folders, which a user's PATH may leave out.
+    PATH="$PATH:/usr/sbin:/sbin" "${as_root[@]}" dpkg --root="$root" --force-not-root \
+      --force-script-chrootless --no-triggers --install "$deb" || fail "dpkg could not install $file"
     dpkg --root="$root" --status calendar > /dev/null || fail "Debian's calendar is not there"
     echo "installed beside Debian's calendar $(dpkg-query -W -f='${Version}' calendar):" \
       "no file of either is the other's"
