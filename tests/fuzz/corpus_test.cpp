@@ -1,36 +1,83 @@
-// Every input that the fuzzer has kept (tests/fuzz/corpus), replayed as a
-// whole session in one process against the session model: on every build
-// and target, with or without a fuzzer.
+// The fuzzer's starting inputs, each replayed as a whole session in one
+// process against the session model, on every build and target, with or
+// without a fuzzer: the table's input cases and the golden sessions'
+// inputs (which write_seeds gives the fuzzer), and the kept corpus
+// (tests/fuzz/corpus), which holds only what those cannot say.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "input_cases.h"
 #include "read_file.h"
 #include "session_check.h"
 
+namespace {
+
+// The starting inputs that the tests already hold, by name, each as a
+// session of plain reads (a header byte of 0).
+std::map<std::string, std::string> seeds()
+{
+    std::map<std::string, std::string> inputs;
+    for (const session_case& c : input_cases()) {
+        inputs["table " + c.name] = std::string(1, '\0') + c.input;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(GOLDEN_DIR)) {
+        if (entry.path().extension() == ".in") {
+            inputs["golden " + entry.path().filename().string()] =
+                std::string(1, '\0') + read_file(entry.path());
+        }
+    }
+    return inputs;
+}
+
+std::map<std::string, std::string> kept()
+{
+    std::map<std::string, std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR)) {
+        inputs["kept " + entry.path().filename().string()] = read_file(entry.path());
+    }
+    return inputs;
+}
+
+}  // namespace
+
 TEST(FuzzCorpus, EverySessionIsWhatTheModelSays)
 {
-    std::vector<std::filesystem::path> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR)) {
-        inputs.push_back(entry.path());
-    }
-    std::sort(inputs.begin(), inputs.end());
-    ASSERT_FALSE(inputs.empty());
+    std::map<std::string, std::string> inputs = seeds();
+    inputs.merge(kept());
     // The first difference in full, the other inputs that differ by name.
     std::string first;
     std::string others;
-    for (const std::filesystem::path& input : inputs) {
-        const std::string difference = session_difference(read_file(input));
+    for (const auto& [name, input] : inputs) {
+        const std::string difference = session_difference(input);
         if (difference.empty()) {
             continue;
         }
         if (first.empty()) {
-            first = input.filename().string() + ": " + difference;
+            first = name + ": " + difference;
         } else {
-            others += " " + input.filename().string();
+            others += ", " + name;
         }
     }
-    EXPECT_TRUE(first.empty()) << first << (others.empty() ? "" : "and so do:" + others);
+    EXPECT_TRUE(first.empty()) << first << (others.empty() ? "" : "and so do" + others);
+}
+
+// A kept input says what no table row or golden session says: one that
+// repeats them is a second home for their case.
+TEST(FuzzCorpus, KeepsNothingThatTheTestsHold)
+{
+    const std::map<std::string, std::string> held = seeds();
+    std::string repeats;
+    for (const auto& [name, input] : kept()) {
+        const auto same = std::find_if(held.begin(), held.end(),
+                                       [&](const auto& seed) { return seed.second == input; });
+        if (same != held.end()) {
+            repeats += "\n  " + name + " is " + same->first;
+        }
+    }
+    EXPECT_TRUE(repeats.empty()) << "kept inputs that the tests hold:" << repeats;
 }
