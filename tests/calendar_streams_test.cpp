@@ -253,6 +253,10 @@ std::vector<file_left> files_left()
         {"after_a_word_read_as_the_month", "0 abc\nmore\n"},
         {"after_a_month_over_lines", "0\n\n7\n2018 7\n"},
         {"after_a_second_buffer", many + "0 5 past 64 KiB\n2018 7\n"},
+        // The file goes on for two reads and more past the year of 0: what
+        // the reader gives back is counted from where it stopped reading,
+        // not from the file's end, which the cases above all reach.
+        {"far_before_the_end", "0 5\n" + many},
         {"at_the_end", "0 5"},
     };
 }

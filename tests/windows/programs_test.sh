@@ -83,13 +83,20 @@ read_error() {
 }
 
 # A file on standard input is left just past the month of the year of 0
-# that ends the session, so that what reads it next gets the rest; a pipe
-# keeps nothing that calendar read.
+# that ends the session, so that what reads it next gets the rest, however
+# far the file goes on; a pipe keeps nothing that calendar read.
 input_left() {
   printf '2018 7\n0 5\nafter\n' > queries
   { win "$calendar" > /dev/null; cat > rest; } < queries
   printf '\nafter\n' > expected
   same_bytes rest expected "what calendar left of a file"
+  # A file that goes on for two reads and more past the year of 0: what
+  # calendar gives back is counted from where it stopped reading, not from
+  # the file's end, where the short file above ends.
+  { printf '0 5'; head -c 140000 /dev/zero | tr '\0' 'x'; } > long
+  { win "$calendar" > /dev/null; cat > rest; } < long
+  tail -c +4 long > expected
+  same_bytes rest expected "what calendar left of a file that goes on past 128 KiB"
   printf '2018 7\n0 5\nafter\n' | { win "$calendar" > /dev/null; cat > rest; }
   [ ! -s rest ] || fail "a pipe kept what calendar read: $(cat rest)"
 }
