@@ -2,7 +2,9 @@
 # What decides whether CI is green, tested itself, one behaviour a run:
 #   <work> failing_workflow <source folder>
 #     .ci/run, with a stand-in cmake whose given workflow fails, exits
-#     non-zero and names it, and runs no later workflow of its build folder
+#     non-zero and names it, and runs no later workflow of its build
+#     folder; and so for each workflow preset in turn, each run alone, as
+#     each has its own way through .ci/run (clang's odd TMPDIR, say)
 #   <work> every_workflow_once <source folder>
 #     .ci/run, with a stand-in cmake that records, runs every workflow of
 #     CMakePresets.json once, as cmake itself lists them, and exits 0
@@ -62,9 +64,23 @@ $(cat "$work/log")"
 $(cat "$work/log")"
   [ "$(cat "$work/ran")" = default ] ||
     fail ".ci/run went on after a failure in the same build folder: $(xargs < "$work/ran")"
-  FAILING=packaging run_ci packaging
-  [ "$status" != 0 ] || fail ".ci/run packaging exited 0 where the workflow failed"
-  echo ".ci/run exits $status where a workflow fails, naming it, and runs no more of its folder"
+  local workflow count=0
+  while read -r workflow; do
+    FAILING=$workflow run_ci "$workflow"
+    [ "$status" != 0 ] || fail ".ci/run $workflow exited 0 where the workflow failed:
+$(cat "$work/log")"
+    grep -q "^failed: $workflow\$" "$work/log" || fail ".ci/run $workflow did not name it as failed:
+$(cat "$work/log")"
+    count=$((count + 1))
+  done < <(workflow_presets)
+  ((count > 0)) || fail "cmake lists no workflow presets"
+  echo ".ci/run exits non-zero where a workflow fails, naming it, and runs no more of its" \
+    "folder; each of the $count workflows, failing alone, fails the run"
+}
+
+# The workflow presets, as cmake lists them, a name a line.
+workflow_presets() {
+  (cd "$source" && "$real_cmake" --workflow --list-presets) | sed -n 's/^ *"\([^"]*\)".*$/\1/p'
 }
 
 every_workflow_once() {
@@ -72,8 +88,7 @@ every_workflow_once() {
   [ "$status" = 0 ] || fail ".ci/run failed where every workflow passed:
 $(cat "$work/log")"
   local presets
-  presets=$(cd "$source" && "$real_cmake" --workflow --list-presets)
-  presets=$(sed -n 's/^ *"\(.*\)"$/\1/p' <<< "$presets" | sort)
+  presets=$(workflow_presets | sort)
   [ -n "$presets" ] || fail "cmake lists no workflow presets"
   [ "$(sort "$work/ran")" = "$presets" ] || fail "the workflows that .ci/run ran:
 $(sort "$work/ran" | xargs)
