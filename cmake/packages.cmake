@@ -37,26 +37,37 @@ function(project_require_program program)
   endif()
 endfunction()
 
+# A test's command exits with this where it cannot run here, having said
+# why: CTest reports the test as skipped (SKIP_RETURN_CODE), with the
+# reason in its output.
+set(project_skip_code 77)
+
+# project_skipped_test(<name> <reason>): a test that cannot run on this
+# machine, listed as skipped, saying why (so that CTest looks for no
+# program that is not there).
+function(project_skipped_test name reason)
+  add_test(NAME ${name} COMMAND sh -c "echo \"skipped: \$0\"; exit ${project_skip_code}" "${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${project_skip_code})
+endfunction()
+
 # project_tool_test(<name> [NEEDS <program>...] COMMAND <command>...)
 # A test whose command needs programs that a machine may lack: where one
-# is missing, the test's command is only an echo of why (so that CTest
-# looks for no program that is not there), and it is disabled.
+# is missing, the test is skipped, saying which and its Debian package;
+# the command may skip itself too, exiting with project_skip_code.
 function(project_tool_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
-  set(command ${arg_COMMAND})
-  set(disabled FALSE)
   foreach(program IN LISTS arg_NEEDS)
     string(MAKE_C_IDENTIFIER "tool_${program}" found)
     find_program(${found} ${program})
     if(NOT ${found})
       project_debian_package(package ${program})
       set(why "${program} is not installed (Debian: ${package})")
-      message(STATUS "Test ${name} will not run: ${why}")
-      set(command ${CMAKE_COMMAND} -E echo "${why}")
-      set(disabled TRUE)
-      break()
+      message(STATUS "Test ${name} will be skipped: ${why}")
+      project_skipped_test(${name} "${why}")
+      return()
     endif()
   endforeach()
-  add_test(NAME ${name} COMMAND ${command})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout} DISABLED ${disabled})
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout}
+    SKIP_RETURN_CODE ${project_skip_code})
 endfunction()

@@ -120,4 +120,4 @@ project_tool_test(release/lintian NEEDS lintian
 project_tool_test(release/reproducible NEEDS diffoscope setpriv
   COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR} ${release_files})
 get_property(release_tests DIRECTORY PROPERTY TESTS)
-set_tests_properties(${release_tests} PROPERTIES LABELS release SKIP_RETURN_CODE 77)
+set_tests_properties(${release_tests} PROPERTIES LABELS release)

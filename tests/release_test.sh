@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release's packages (packaging/release.cmake), each tested as a user
 # gets it, one behaviour a run; a test that cannot run here exits 77,
-# saying why, which CTest reports as skipped:
+# saying why, which CTest reports as skipped (cmake/packages.cmake):
 #   files <packages> <file>...
 #     the folder holds those files, each with a .sha256 beside it that
 #     sha256sum checks, and nothing else
