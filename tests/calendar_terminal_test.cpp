@@ -1,7 +1,8 @@
 // calendar driven live, on a (pseudo-)terminal and through pipes: the prompt
 // must show before the program waits for input, and a query typed then must
-// be answered. Whatever the texts' bytes are: what is expected is built
-// from calendar's own (answers.h).
+// be answered. (Through plain pipes the manual's examples show it, each run
+// live: Manual.CalendarsInputExamplesAreWhatItDoes.) Whatever the texts'
+// bytes are: what is expected is built from calendar's own (answers.h).
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -59,19 +60,6 @@ TEST(CalendarTerminal, EndOfInputAfterAHalfTypedNumberEndsTheRun)
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
 }
 
-// A pipe gets no help from terminal line buffering: the prompt must still
-// arrive before the program waits, for a program that drives calendar.
-TEST(CalendarPipes, PromptArrivesBeforeTheProgramWaits)
-{
-    live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.writes(P));
-    calendar.type("2016 10\n");
-    EXPECT_TRUE(calendar.writes(answer_to(2016, 10) + P));
-    calendar.end_input();
-    EXPECT_TRUE(calendar.writes("\n"));
-    EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
-}
-
 // A system whose poll() answers "invalid" for standard input, as macOS's
 // does for every terminal, cannot tell whether a read would wait: calendar
 // flushes first, so the prompt and each answer still arrive before it
@@ -87,20 +75,6 @@ TEST(CalendarPipes, PromptArrivesWherePollCannotTell)
     EXPECT_TRUE(calendar.writes(answer_to(2018, 7) + P));
     calendar.type("0 0\n");
     EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
-}
-
-// A lone 0 and Enter does not end the program: it waits for the month, then
-// quits without writing anything more.
-TEST(CalendarPipes, ALoneZeroWaitsForTheMonth)
-{
-    live_calendar calendar(CALENDAR_PATH, live_calendar::attached_to::pipes);
-    ASSERT_TRUE(calendar.writes(P));
-    calendar.type("0\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(calendar.running());
-    calendar.type("5\n");
-    EXPECT_TRUE(calendar.exits_with(EXIT_SUCCESS));
-    EXPECT_TRUE(calendar.quiet_for(std::chrono::milliseconds(0)));
 }
 
 // A program that drives calendar line by line gets each line's whole answer,

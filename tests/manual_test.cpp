@@ -343,6 +343,8 @@ TEST(Manual, CalendarsInputExamplesAreWhatItDoes)
             ASSERT_TRUE(calendar.writes(bytes));
             if (ends_with) {
                 ASSERT_TRUE(calendar.exits_with(*ends_with));
+                // And it wrote nothing more than the example says.
+                ASSERT_TRUE(calendar.quiet_for(std::chrono::milliseconds(0)));
             } else {
                 ASSERT_TRUE(calendar.quiet_for(settle));
                 ASSERT_TRUE(calendar.running()) << "it ended where the manual says it waits";
