@@ -1,7 +1,9 @@
-// The real calendar program on the streams that POSIX systems hand it: a
-// full disk, a closed pipe, a folder to read, streams that do not block,
-// and a file or a pipe that it stops reading before the end. Each checks
-// its own behaviour, whatever the texts' bytes are.
+// The real calendar program on the streams that POSIX systems hand it,
+// beyond the exit statuses and messages that the manual states
+// (manual_test.cpp): endless input into a full disk, the output before a
+// read error, streams that do not block, and a file or a pipe that it
+// stops reading before the end. Each checks its own behaviour, whatever
+// the texts' bytes are.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -43,49 +45,6 @@ std::string failure_message(const char* what, int error)
 }
 
 }  // namespace
-
-// Output that cannot be written (a full disk) fails the run, with the
-// system's reason, however the run ends: by a year of 0 or by the end of
-// the input.
-TEST(CalendarFailures, LostOutputIsAFailure)
-{
-    for (const std::string input : {"2018 7\n0 0\n", "", "2018 7\n"}) {
-        SCOPED_TRACE(input);
-        const scratch_dir dir;
-        const owned_fd full = open_fd("/dev/full", O_WRONLY);
-        const program_run run = run_program({.argv = program_command(calendar_program),
-                                             .workdir = dir.path(),
-                                             .input = input,
-                                             .output_fd = full.get()});
-        ASSERT_EQ(run.stopped, "");
-        EXPECT_EQ(run.exit_status, EXIT_FAILURE);
-        EXPECT_EQ(run.errors, failure_message("write error", ENOSPC));
-    }
-}
-
-// A reader that has gone away (a pipe whose read end is closed) ends the
-// run silently, by SIGPIPE, as it ends any program started with SIGPIPE at
-// its default action; a program started with SIGPIPE ignored gets EPIPE
-// from the write instead, and reports it as any failed write.
-TEST(CalendarFailures, AClosedPipeEndsTheRun)
-{
-    for (const sigpipe on_sigpipe : {sigpipe::default_action, sigpipe::ignored}) {
-        const bool ignored = on_sigpipe == sigpipe::ignored;
-        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE at its default action");
-        owned_pipe answers = open_pipe();
-        answers.read_end.close();
-        const scratch_dir dir;
-        const program_run run = run_program({.argv = program_command(calendar_program),
-                                             .workdir = dir.path(),
-                                             .input = "2018 7\n0 0\n",
-                                             .output_fd = answers.write_end.get(),
-                                             .on_sigpipe = on_sigpipe});
-        ASSERT_EQ(run.stopped, "");
-        EXPECT_EQ(run.signal, ignored ? 0 : SIGPIPE);
-        EXPECT_EQ(run.exit_status, ignored ? EXIT_FAILURE : -1);
-        EXPECT_EQ(run.errors, ignored ? failure_message("write error", EPIPE) : "");
-    }
-}
 
 // A failed write ends the program at once, not when the input ends: here
 // the input never does (yes(1) writes queries for ever), and a large pipe

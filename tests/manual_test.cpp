@@ -1,10 +1,13 @@
 // The manual pages' statements against what the programs do: each EXIT
-// STATUS statement, for the cases that its words name, and every example
-// session of calendar's input rules, run live through pipes, as its pages
-// show them.
+// STATUS statement, for the cases that its words name, with the whole
+// message that each failure writes (the home of the programs' exit
+// statuses and messages; calendar_streams_test.cpp has what lies beyond
+// them), and every example session of calendar's input rules, run live
+// through pipes, as its pages show them.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -128,14 +131,22 @@ std::vector<statement> exit_statements(const std::filesystem::path& page)
 }
 
 // A case that a statement's words name, how to bring it about, and the
-// failure that its message must name ("write error", "read error"), if any:
-// two statements that end alike (status 1, a message) must not pass for
-// each other's.
+// message that the program must then write, whole, if any: it names the
+// program by the name it was started under, and the failure with the
+// system's reason, so that two statements that end alike (status 1, a
+// message) cannot pass for each other's. Several cases may stand for one
+// statement.
 struct exit_case {
     const char* words;
     std::function<program_run(const std::filesystem::path& folder)> run;
-    const char* message_names = nullptr;
+    std::string message = "";
 };
+
+// A program's message for a failure, with the system's reason.
+std::string failure_message(const std::filesystem::path& program, const char* what, int error)
+{
+    return program.filename().string() + ": " + what + ": " + std::strerror(error) + "\n";
+}
 
 program_run run_with(const std::filesystem::path& program, const std::filesystem::path& folder,
                      const std::string& input, int input_fd = -1, int output_fd = -1,
@@ -168,10 +179,8 @@ void check_exit_statements(const std::filesystem::path& page, const std::vector<
         const program_run run = c.run(dir.path());
         ASSERT_EQ(run.stopped, "");
         EXPECT_EQ(run.exit_status, says.status) << "the manual says: " << naming.front()->words;
-        if (c.message_names != nullptr) {
-            EXPECT_NE(run.errors.find(c.message_names), std::string::npos)
-                << "the manual says: " << naming.front()->words
-                << "\nstandard error: " << run.errors;
+        if (!c.message.empty()) {
+            EXPECT_EQ(run.errors, c.message) << "the manual says: " << naming.front()->words;
         }
         EXPECT_EQ(run.signal, says.signal) << "the manual says: " << naming.front()->words;
         if (says.message) {
@@ -186,10 +195,11 @@ const std::filesystem::path calendar_program = CALENDAR_PATH;
 const std::filesystem::path fixedcal_program = FIXEDCAL_PATH;
 
 program_run into_full_disk(const std::filesystem::path& program,
-                           const std::filesystem::path& folder)
+                           const std::filesystem::path& folder,
+                           const std::string& input = "2018 7\n0 0\n")
 {
     const owned_fd full = open_fd("/dev/full", O_WRONLY);
-    return run_with(program, folder, "2018 7\n0 0\n", -1, full.get());
+    return run_with(program, folder, input, -1, full.get());
 }
 
 program_run into_closed_pipe(const std::filesystem::path& folder, sigpipe on_sigpipe)
@@ -213,20 +223,30 @@ TEST(Manual, CalendarsExitStatus)
              }},
             {"or at the end of the input",
              [](const auto& folder) { return run_with(calendar_program, folder, "2018 7\n"); }},
+            // However the run ends: by a year of 0, or by the end of the
+            // input, before a query or after one.
             {"output could not be written",
              [](const auto& folder) { return into_full_disk(calendar_program, folder); },
-             ": write error: "},
+             failure_message(calendar_program, "write error", ENOSPC)},
+            {"output could not be written",
+             [](const auto& folder) { return into_full_disk(calendar_program, folder, ""); },
+             failure_message(calendar_program, "write error", ENOSPC)},
+            {"output could not be written",
+             [](const auto& folder) {
+                 return into_full_disk(calendar_program, folder, "2018 7\n");
+             },
+             failure_message(calendar_program, "write error", ENOSPC)},
             {"the input could not be read",
              [](const auto& folder) {
                  const owned_fd folder_to_read = open_fd("/", O_RDONLY | O_DIRECTORY);
                  return run_with(calendar_program, folder, "", folder_to_read.get());
              },
-             ": read error: "},
+             failure_message(calendar_program, "read error", EISDIR)},
             {"A reader that has gone away",
              [](const auto& folder) { return into_closed_pipe(folder, sigpipe::default_action); }},
             {"Where SIGPIPE is ignored",
              [](const auto& folder) { return into_closed_pipe(folder, sigpipe::ignored); },
-             ": write error: "},
+             failure_message(calendar_program, "write error", EPIPE)},
         });
 }
 
@@ -239,7 +259,7 @@ TEST(Manual, FixedcalsExitStatus)
              [](const auto& folder) { return run_with(fixedcal_program, folder, ""); }},
             {"some output could not be written",
              [](const auto& folder) { return into_full_disk(fixedcal_program, folder); },
-             ": write error: "},
+             failure_message(fixedcal_program, "write error", ENOSPC)},
         });
 }
 
