@@ -1,5 +1,5 @@
-// The leap-year rule and month lengths, against worked examples and
-// std::chrono's proleptic Gregorian calendar.
+// The leap-year rule and month lengths, against worked examples, the rule
+// as stated and std::chrono's proleptic Gregorian calendar.
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -66,18 +66,11 @@ TEST(LeapCheck, IsTheRuleForEvery32BitYear)
     }
 }
 
-TEST(GetDays, WorkedExamples)
+// Every month of the years -400 to 2000: each case of the rule, before
+// year 1 as after it (year 0 and -4 are leap years, -100 is not).
+TEST(GetDays, AgreesWithChronoForEveryMonthFromYearMinus400To2000)
 {
-    EXPECT_EQ(get_days(2000, 2), 29);
-    EXPECT_EQ(get_days(1900, 2), 28);
-    EXPECT_EQ(get_days(2018, 7), 31);
-    EXPECT_EQ(get_days(2024, 4), 30);
-    EXPECT_EQ(get_days(-4, 2), 29);
-}
-
-TEST(GetDays, AgreesWithChronoForEveryMonthOfFourCenturies)
-{
-    for (int y = 1601; y <= 2000; ++y) {
+    for (int y = -400; y <= 2000; ++y) {
         for (unsigned m = 1; m <= 12; ++m) {
             const chr::year_month_day_last last{chr::year{y} / chr::month{m} / chr::last};
             ASSERT_EQ(get_days(y, static_cast<std::int32_t>(m)), static_cast<unsigned>(last.day()))

@@ -14,8 +14,8 @@
 
 #include "answers.h"
 #include "case_name.h"
-#include "input_cases.h"
 #include "input.h"
+#include "input_cases.h"
 #include "output.h"
 #include "run_program.h"
 #include "same_bytes.h"

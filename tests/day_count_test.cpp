@@ -22,22 +22,14 @@ int weekday_of(std::int32_t year, std::int32_t month)
 
 }  // namespace
 
-TEST(DayCount, July2018)
-{
-    EXPECT_EQ(day_count(1, 1), 1);
-    EXPECT_EQ(day_count(2018, 1), 736694 + 1);
-    EXPECT_EQ(day_count(2018, 7), 736875 + 1);
-    EXPECT_EQ(weekday_of(2018, 7), 0);
-}
-
 TEST(DayCount, WorkedWeekdays)
 {
     const struct {
         std::int32_t year, month;
         int weekday;
     } cases[] = {
-        {1, 1, 1},    {2000, 2, 2},  {2000, 3, 3},  {1900, 2, 4},
-        {2015, 2, 0}, {2016, 10, 6}, {2017, 12, 5}, {2024, 2, 4},
+        {1, 1, 1},     {2000, 2, 2},  {2000, 3, 3}, {1900, 2, 4}, {2015, 2, 0},
+        {2016, 10, 6}, {2017, 12, 5}, {2018, 7, 0}, {2024, 2, 4},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(weekday_of(c.year, c.month), c.weekday) << c.year << "-" << c.month;
@@ -57,17 +49,21 @@ TEST(DayCount, EveryMonthOfYears1To9999MatchesChrono)
     }
 }
 
-// The count stays exact where it no longer fits 32 bits: from August of
-// 5,879,611 up to the largest 32-bit year (where the checks take
-// everything: under an emulator its 2^31 years take minutes).
-TEST(DayCount, ExactPastThe32BitEdgeAndAtTheLargestYear)
+// The count is exact: it counts the 1st itself (so 1 January of year 1 is
+// day 1, and July 2018 follows the 736,875 days before it), and it stays
+// exact where it no longer fits 32 bits: from August of 5,879,611 up to
+// the largest 32-bit year (where the checks take everything: under an
+// emulator its 2^31 years take minutes).
+TEST(DayCount, ExactFromYear1PastThe32BitEdgeToTheLargestYear)
 {
+    EXPECT_EQ(day_count(1, 1), 1);
     EXPECT_LE(day_count(5879611, 7), int32_max);
     EXPECT_GT(day_count(5879611, 8), int32_max);
     struct month {
         std::int32_t year, month;
     };
-    std::vector<month> cases = {{5879610, 12}, {5879611, 7}, {5879611, 8}, {5879611, 12}};
+    std::vector<month> cases = {{1, 1},       {2018, 1},    {2018, 7},    {5879610, 12},
+                                {5879611, 7}, {5879611, 8}, {5879611, 12}};
     if (checks_everything()) {
         cases.push_back({int32_max, 12});
     }

@@ -13,10 +13,10 @@
 #     every compile line of the programs' sources, in every flavour,
 #     treats warnings as errors, as every preset asks; where hardened, it
 #     carries the highest fortify level that the compiler and its C
-#     library offer, -fcf-protection where the compiler takes it (whose
-#     marks then start the installed calendar's main) and -fPIE where the
-#     compiler makes position-independent executables, each asked of the
-#     compiler apart from the build's own probes
+#     library offer and -fcf-protection where the compiler takes it (whose
+#     marks then start the installed calendar's main), each asked of the
+#     compiler apart from the build's own probes: what hardening-check
+#     cannot tell from the program (PIE it can: hardening_check)
 #   <work> hardening_check <a call of calendar's is fortified: 1 or 0>
 #     hardening-check (Debian: devscripts) finds each protection that this
 #     system can give a program in the installed calendar
@@ -52,7 +52,7 @@ manual_pages() {
 
 compile_flags() {
   local compiler=$1 build=$2 hardened=$3
-  local fortify_level=none cf_protection=no pie=no
+  local fortify_level=none cf_protection=no
   if [ "$hardened" = 1 ]; then
     for level in 3 2; do
       if printf '#include <cstdio>\n#if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < %s\n#error\n#endif\n' \
@@ -64,9 +64,6 @@ compile_flags() {
     done
     if "$compiler" -fcf-protection -Werror -x c++ -c -o /dev/null - <<< 'int main() {}' 2>/dev/null; then
       cf_protection=yes
-    fi
-    if "$compiler" -fPIE -pie -Werror -x c++ -o "$work/pie" - <<< 'int main() {}' 2>/dev/null; then
-      pie=yes
     fi
   fi
 
@@ -81,14 +78,13 @@ compile_flags() {
       fail "not at fortify level $fortify_level: $line"
     [ "$cf_protection" = no ] || grep -q -- ' -fcf-protection' <<< "$line" ||
       fail "no -fcf-protection: $line"
-    [ "$pie" = no ] || grep -q -- ' -fPIE' <<< "$line" || fail "no -fPIE: $line"
   done <<< "$lines"
   if [ "$cf_protection" = yes ]; then
     first=$(objdump -d --disassemble=main "$root/bin/calendar" | grep -A1 '<main>:' | tail -n 1)
     grep -q endbr64 <<< "$first" || fail "main starts without endbr64: $first"
   fi
   echo "the programs' compile lines: warnings as errors; fortify level $fortify_level," \
-    "-fcf-protection: $cf_protection, -fPIE: $pie"
+    "-fcf-protection: $cf_protection"
 }
 
 # Of hardening-check's lines, those not checked need what this system may

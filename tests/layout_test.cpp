@@ -1,8 +1,8 @@
-// calendar's texts and answers as bytes, against the model: the prompt,
-// every weekday that a 1st can fall on with every month length, the empty
-// grid of a month outside the year, and the widest headings. With the
-// golden files, these are the tests that pin the texts' bytes; every
-// other test takes the texts from calendar's own definitions.
+// calendar's answers as bytes, against the model: every weekday that a
+// 1st can fall on with every month length, the empty grid of a month
+// outside the year, and the widest headings. With the golden files (which
+// alone pin the prompt), these are the tests that pin the texts' bytes;
+// every other test takes the texts from calendar's own definitions.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -36,11 +36,6 @@ std::string laid_out(std::int32_t year, std::int32_t month, std::int32_t offset,
 }
 
 }  // namespace
-
-TEST(Layout, ThePromptIsTheModels)
-{
-    EXPECT_TRUE(same_bytes(prompt, expected_prompt));
-}
 
 // The years 2000..2027 start their months on every weekday, for each of the
 // lengths 28..31.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layout.h"
 #include "model.h"
 #include "posix_process.h"
 #include "same_bytes.h"
@@ -70,7 +71,7 @@ TEST(Readme, ExampleSessionsAreWhatTheProgramsWrite)
 {
     const std::map<std::string, std::filesystem::path> programs = {{"calendar", CALENDAR_PATH},
                                                                    {"fixedcal", FIXEDCAL_PATH}};
-    const std::string prompt = as_utf8(expected_prompt);
+    const std::string prompt_shown = as_utf8(std::string(prompt));
     std::map<std::string, int> shown;
     for (const shown_session& session : sessions_in(read_file(README_PATH))) {
         SCOPED_TRACE(session.program);
@@ -81,9 +82,9 @@ TEST(Readme, ExampleSessionsAreWhatTheProgramsWrite)
         std::string input;
         std::string expected;
         for (const std::string& line : session.lines) {
-            if (line.rfind(prompt, 0) == 0) {
-                expected += prompt;
-                input += line.substr(prompt.size()) + "\n";
+            if (line.rfind(prompt_shown, 0) == 0) {
+                expected += prompt_shown;
+                input += line.substr(prompt_shown.size()) + "\n";
             } else {
                 expected += line + "\n";
             }

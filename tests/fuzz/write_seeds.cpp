@@ -38,11 +38,12 @@ int main(int argc, char** argv)
     }
     for (int i = 2; i < argc; ++i) {
         const std::filesystem::path golden = argv[i];
-        written = write_seed(folder / ("golden-" + golden.stem().string()), read_file(golden)) &&
-                  written;
+        written =
+            write_seed(folder / ("golden-" + golden.stem().string()), read_file(golden)) && written;
     }
     if (!written) {
-        std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", folder.string().c_str());
+        std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n",
+                     folder.string().c_str());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

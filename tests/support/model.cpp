@@ -9,10 +9,6 @@
 
 namespace chr = std::chrono;
 
-const std::string expected_prompt =
-    "\xb3\xe2\x2c\x20\xbf\xf9\xc0\xbb\x20\xc0\xd4\xb7\xc2\xc7\xcf\xbc"
-    "\xbc\xbf\xe4\x28\xc1\xbe\xb7\xe1\xb4\xc2\x20\x30\x29\x20\x3a\x20";
-
 namespace {
 
 // The Gregorian calendar repeats every 400 years (146097 days, exactly

@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// calendar's prompt, 32 CP949 bytes.
-extern const std::string expected_prompt;
-
 // Weekday (0 = Sunday .. 6 = Saturday) of the 1st of a month, for any year
 // and month the programs accept: a month past 12 starts where January of
 // the next year does, one below 1 where January does, and a year below 1
