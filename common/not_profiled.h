@@ -4,7 +4,8 @@
 // loop. Every other function is marked NOT_PROFILED: its hook would cost
 // more than its body, and clang keeps a hook even where it inlines the
 // function, so that in a loop the hook runs at every turn. The arithmetic
-// is compiled into calendar too, hence this header's place beside it.
+// and the program's name are compiled into calendar too, and so carry the
+// mark.
 #pragma once
 
 #define NOT_PROFILED [[gnu::no_instrument_function]]

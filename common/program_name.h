@@ -1,7 +1,7 @@
 // The name that a program gives in its messages: the name it was started
 // under, as the GNU and BSD tools do, so that a program installed under
 // another name (Debian already has a calendar) does not blame the other.
-// Shared by both programs, like the arithmetic beside it.
+// Shared by both programs.
 #pragma once
 
 #include <string_view>
