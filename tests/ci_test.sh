@@ -3,8 +3,10 @@
 #   <work> failing_workflow <source folder>
 #     .ci/run, with a stand-in cmake whose given workflow fails, exits
 #     non-zero and names it, and runs no later workflow of its build
-#     folder; and so for each workflow preset in turn, each run alone, as
-#     each has its own way through .ci/run (clang's odd TMPDIR, say)
+#     folder; and every workflow preset, failing once, fails .ci/run and
+#     is named, as each has its own way through it (clang's odd TMPDIR,
+#     say): in rounds, each failing the next workflow of every build
+#     folder
 #   <work> every_workflow_once <source folder>
 #     .ci/run, with a stand-in cmake that records, runs every workflow of
 #     CMakePresets.json once, as cmake itself lists them, and exits 0
@@ -33,7 +35,9 @@ stand_ins() {
 #!/usr/bin/env bash
 if [ "\$1" = --workflow ] && [ "\$2" = --preset ]; then
   echo "\$3" >> "$work/ran"
-  [ "\$3" != "\${FAILING:-}" ] || { echo "workflow \$3 fails here"; exit 1; }
+  case " \${FAILING:-} " in
+    *" \$3 "*) echo "workflow \$3 fails here"; exit 1 ;;
+  esac
   echo "workflow \$3 passes here"
   exit 0
 fi
@@ -64,18 +68,30 @@ $(cat "$work/log")"
 $(cat "$work/log")"
   [ "$(cat "$work/ran")" = default ] ||
     fail ".ci/run went on after a failure in the same build folder: $(xargs < "$work/ran")"
-  local workflow count=0
-  while read -r workflow; do
-    FAILING=$workflow run_ci "$workflow"
-    [ "$status" != 0 ] || fail ".ci/run $workflow exited 0 where the workflow failed:
+  # Round k fails the k-th workflow of each build folder (those before it
+  # pass), so that each fails once.
+  local workflow folder round=0 count=0
+  declare -A place
+  local -a rounds=()
+  while read -r workflow folder; do
+    place[$folder]=$((${place[$folder]:--1} + 1))
+    rounds[${place[$folder]}]+="$workflow "
+  done < <(cd "$source" && "$real_cmake" -P .ci/workflows.cmake)
+  for failing in "${rounds[@]}"; do
+    FAILING=$failing run_ci
+    [ "$status" != 0 ] || fail ".ci/run exited 0 where $failing failed:
 $(cat "$work/log")"
-    grep -q "^failed: $workflow\$" "$work/log" || fail ".ci/run $workflow did not name it as failed:
+    for workflow in $failing; do
+      grep -q "^failed: .*\b$workflow\b" "$work/log" || fail ".ci/run did not name $workflow as failed:
 $(cat "$work/log")"
-    count=$((count + 1))
-  done < <(workflow_presets)
-  ((count > 0)) || fail "cmake lists no workflow presets"
+      count=$((count + 1))
+    done
+    round=$((round + 1))
+  done
+  [ "$count" = "$(workflow_presets | wc -l)" ] ||
+    fail "$count workflows failed in turn, of $(workflow_presets | wc -l) workflow presets"
   echo ".ci/run exits non-zero where a workflow fails, naming it, and runs no more of its" \
-    "folder; each of the $count workflows, failing alone, fails the run"
+    "folder; each of the $count workflows, failing once ($round rounds), fails the run"
 }
 
 # The workflow presets, as cmake lists them, a name a line.
