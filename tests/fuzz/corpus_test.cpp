@@ -73,8 +73,9 @@ TEST(FuzzCorpus, KeepsNothingThatTheTestsHold)
     const std::map<std::string, std::string> held = seeds();
     std::string repeats;
     for (const auto& [name, input] : kept()) {
+        const std::string& bytes = input;  // a lambda may not capture a binding (clang 14)
         const auto same = std::find_if(held.begin(), held.end(),
-                                       [&](const auto& seed) { return seed.second == input; });
+                                       [&](const auto& seed) { return seed.second == bytes; });
         if (same != held.end()) {
             repeats += "\n  " + name + " is " + same->first;
         }
