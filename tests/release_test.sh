@@ -323,9 +323,10 @@ reproducible() {
     done
     fail "not reproducible: ${differ[*]} differ between $packages and the second build"
   fi
-  echo "the second build, in $copy, gave the same bytes:"
+  echo "the second build, in $copy, gave the same bytes (SHA-256 of the first, of the second):"
   for file in "$@"; do
-    printf '%s  %s\n' "$(cut -c1-16 "$packages/$file.sha256")" "$(cat "$second/$file.sha256")"
+    printf '%s %s  %s\n' "$(cut -d' ' -f1 "$packages/$file.sha256")" \
+      "$(cut -d' ' -f1 "$second/$file.sha256")" "$file"
   done
 }
 
