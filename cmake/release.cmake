@@ -1,6 +1,6 @@
 # What the release (packaging/release.cmake) and each target's package
 # build (cmake/package_build.cmake, packaging/) share: the release's date,
-# the names of a Linux target's packages, and the tools that making them
+# the names of the packages, and the tools that making them
 # needs, each missing one named with its Debian package before anything
 # is built.
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
@@ -40,6 +40,9 @@ function(project_linux_packages prefix gnu_type processor)
   set(${prefix}_deb calendar-ko_${PROJECT_VERSION}-1_${ARCH}.deb PARENT_SCOPE)
   set(${prefix}_tarball calendar-${PROJECT_VERSION}-linux-${processor}.tar.gz PARENT_SCOPE)
 endfunction()
+
+# The Windows zip's name, without its .zip.
+set(project_windows_zip calendar-${PROJECT_VERSION}-windows-x86_64)
 
 # project_require_package_tools(): stops configure, naming the Debian
 # package to install, where a tool that packing for Linux needs is

@@ -61,7 +61,7 @@ function(release_target name)
   endif()
 
   if(target_system STREQUAL "Windows")
-    set(zip calendar-${PROJECT_VERSION}-windows-x86_64.zip)
+    set(zip ${project_windows_zip}.zip)
     list(APPEND release_files ${zip})
     project_tool_test(release/zip NEEDS unzip wine
       COMMAND ${release_test} zip ${release_packages} ${zip} ${golden})

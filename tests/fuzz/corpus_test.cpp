@@ -11,28 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "input_cases.h"
 #include "read_file.h"
 #include "session_check.h"
 
 namespace {
-
-// The starting inputs that the tests already hold, by name, each as a
-// session of plain reads (a header byte of 0).
-std::map<std::string, std::string> seeds()
-{
-    std::map<std::string, std::string> inputs;
-    for (const session_case& c : input_cases()) {
-        inputs["table " + c.name] = std::string(1, '\0') + c.input;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(GOLDEN_DIR)) {
-        if (entry.path().extension() == ".in") {
-            inputs["golden " + entry.path().filename().string()] =
-                std::string(1, '\0') + read_file(entry.path());
-        }
-    }
-    return inputs;
-}
 
 std::map<std::string, std::string> kept()
 {
@@ -47,7 +29,7 @@ std::map<std::string, std::string> kept()
 
 TEST(FuzzCorpus, EverySessionIsWhatTheModelSays)
 {
-    std::map<std::string, std::string> inputs = seeds();
+    std::map<std::string, std::string> inputs = held_sessions(GOLDEN_DIR);
     inputs.merge(kept());
     // The first difference in full, the other inputs that differ by name.
     std::string first;
@@ -70,7 +52,7 @@ TEST(FuzzCorpus, EverySessionIsWhatTheModelSays)
 // repeats them is a second home for their case.
 TEST(FuzzCorpus, KeepsNothingThatTheTestsHold)
 {
-    const std::map<std::string, std::string> held = seeds();
+    const std::map<std::string, std::string> held = held_sessions(GOLDEN_DIR);
     std::string repeats;
     for (const auto& [name, input] : kept()) {
         const std::string& bytes = input;  // a lambda may not capture a binding (clang 14)

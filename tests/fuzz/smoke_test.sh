@@ -5,16 +5,15 @@
 # busy machine's run within its test's time. Any difference from the model,
 # crash, leak or timeout fails it, with the input shown; it says how far it
 # got, and what the run adds to the corpus is thrown away.
-# Usage: smoke_test.sh <calendar_fuzz> <corpus folder> <write_seeds> <golden .in file>...
+# Usage: smoke_test.sh <calendar_fuzz> <corpus folder> <write_seeds> <golden folder>
 set -euo pipefail
-fuzz=$1 corpus=$2 write_seeds=$3
-shift 3
+fuzz=$1 corpus=$2 write_seeds=$3 golden=$4
 runs=${CALENDAR_FUZZ_SMOKE_RUNS:-2000000}
 seconds=${CALENDAR_FUZZ_SMOKE_SECONDS:-240}
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/new"
-"$write_seeds" "$work/seeds" "$@"
+"$write_seeds" "$work/seeds" "$golden"
 if ! "$fuzz" -runs="$runs" -max_total_time="$seconds" -seed=1 -timeout=10 \
   -artifact_prefix="$work/" "$work/new" "$work/seeds" "$corpus" > "$work/log" 2>&1; then
   cat "$work/log"

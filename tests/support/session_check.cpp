@@ -7,7 +7,9 @@
 
 #include "difference.h"
 #include "input.h"
+#include "input_cases.h"
 #include "output.h"
+#include "read_file.h"
 #include "session.h"
 #include "session_model.h"
 #include "stream_memory.h"
@@ -84,4 +86,19 @@ std::string session_difference(std::string_view data)
         return difference(input, status, expected, expected_errors);
     }
     return "";
+}
+
+std::map<std::string, std::string> held_sessions(const std::filesystem::path& golden_folder)
+{
+    std::map<std::string, std::string> inputs;
+    for (const session_case& c : input_cases()) {
+        inputs["table " + c.name] = std::string(1, '\0') + c.input;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(golden_folder)) {
+        if (entry.path().extension() == ".in") {
+            inputs["golden " + entry.path().filename().string()] =
+                std::string(1, '\0') + read_file(entry.path());
+        }
+    }
+    return inputs;
 }

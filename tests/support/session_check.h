@@ -4,6 +4,8 @@
 // input it makes; the corpus test on each input it has kept.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,3 +21,10 @@
 // where all agree, else a report of the first difference, with both
 // sessions.
 std::string session_difference(std::string_view data);
+
+// The sessions that the tests already hold, as inputs of plain reads (a
+// header byte of 0), by name: each row of the input cases' table
+// ("table <name>") and each golden session's input in golden_folder
+// ("golden <name>.in"). The fuzzer starts from them (write_seeds); the
+// corpus test replays them.
+std::map<std::string, std::string> held_sessions(const std::filesystem::path& golden_folder);
