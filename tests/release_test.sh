@@ -253,8 +253,11 @@ tarball() {
     echo "$program: $(file -b "$elf")"
   done
   # The root is entered by chroot, as root, else in a user namespace of
-  # its own, where this machine allows one.
-  local run=(chroot "$root")
+  # its own, where this machine allows one. chroot lives in the system's
+  # folders, which a user's PATH may leave out.
+  local chroot_program
+  chroot_program=$(PATH="$PATH:/usr/sbin:/sbin" command -v chroot) || fail "chroot is not installed"
+  local run=("$chroot_program" "$root")
   if [ "$(id -u)" != 0 ]; then
     unshare --map-root-user true 2> /dev/null ||
       skip "running the programs in a root of their own needs root, or user namespaces, which this machine refuses"
