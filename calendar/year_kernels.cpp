@@ -12,7 +12,7 @@
 // of 15 runs each).
 #include "year_loop.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <array>
 
@@ -49,9 +49,21 @@ alignas(lanes) constexpr auto lane_numbers = [] {
     return _mm512_load_si512(year_lanes::remainder_rows[year_lanes::mod_25(year)].data());
 }
 
-[[gnu::target(YEAR_LOOP_AVX512BW_TARGET)]] NOT_PROFILED std::int64_t count_of(__mmask64 marked)
+// A count of leap years: 32 bits, which 32-bit x86 adds in one
+// instruction, hold those of any range of 32-bit years (2^32 years at
+// most, a quarter of them leap).
+using leap_count = std::uint32_t;
+
+// The lanes that a mask marks; in two halves on 32-bit x86, whose POPCNT
+// counts 32 bits at most.
+[[gnu::target(YEAR_LOOP_AVX512BW_TARGET)]] NOT_PROFILED leap_count count_of(__mmask64 marked)
 {
-    return static_cast<std::int64_t>(_mm_popcnt_u64(marked));
+#if defined(__x86_64__)
+    return static_cast<leap_count>(_mm_popcnt_u64(marked));
+#else
+    return static_cast<leap_count>(_mm_popcnt_u32(static_cast<unsigned>(marked)) +
+                                   _mm_popcnt_u32(static_cast<unsigned>(marked >> 32)));
+#endif
 }
 
 }  // namespace
@@ -74,16 +86,17 @@ alignas(lanes) constexpr auto lane_numbers = [] {
     const __m512i steps = _mm512_set1_epi8(step);
     const __m512i wrapped_steps = _mm512_set1_epi8(wrapped_step);
 
-    std::int64_t leap_years = 0;
-    std::int64_t left = years;
-    for (; left >= stride; left -= stride) {
+    // The turns, counted in 32 bits (2^32 years make fewer than 2^26),
+    // which 32-bit x86 also counts in one instruction.
+    leap_count leap_years = 0;
+    for (auto turns = static_cast<std::uint32_t>(years / stride); turns != 0; --turns) {
         for (__m512i& r : remainders) {
             leap_years += count_of(_mm512_mask_cmpneq_epu8_mask(by4, r, by16));
             r = _mm512_min_epu8(_mm512_add_epi8(r, steps), _mm512_add_epi8(r, wrapped_steps));
         }
     }
     // Fewer years than a turn are left: whole vectors, then part of one.
-    for (int v = 0; left > 0; ++v, left -= lanes) {
+    for (std::int64_t v = 0, left = years % stride; left > 0; ++v, left -= lanes) {
         const __mmask64 in_range = left >= lanes ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
         leap_years += count_of(_mm512_mask_cmpneq_epu8_mask(by4 & in_range, remainders[v], by16));
     }

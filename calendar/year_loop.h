@@ -13,16 +13,29 @@
 
 #include "not_profiled.h"
 
-// The processor features that a version may need, each named as a target
-// attribute and __builtin_cpu_supports name it, with the one that the
+// The processor features that a version may need, each named as the
+// kernel lists it in /proc/cpuinfo (on x86 also its name for a target
+// attribute and for __builtin_cpu_supports), with the one that the
 // compiler takes it to imply (and may use where it is named). A feature's
-// bit in a cpu_features set is its place in this list.
+// bit in a cpu_features set is its place in this list. Only the target's
+// own: each processor family has its vector unit under its own name.
+#if defined(__x86_64__) || defined(__i386__)
 #define CALENDAR_CPU_FEATURES(X) \
-    X(avx, "")                   \
+    X(sse2, "")                  \
+    X(avx, "sse2")               \
     X(avx2, "avx")               \
     X(avx512f, "avx2")           \
     X(avx512bw, "avx512f")       \
     X(popcnt, "")
+#elif defined(__arm__)
+// Advanced SIMD, which ARMv7 leaves optional.
+#define CALENDAR_CPU_FEATURES(X) X(neon, "")
+#elif defined(__s390x__)
+// The vector facility, from the z13 on.
+#define CALENDAR_CPU_FEATURES(X) X(vx, "")
+#else
+#define CALENDAR_CPU_FEATURES(X)
+#endif
 
 using cpu_features = std::uint32_t;
 
@@ -31,9 +44,12 @@ struct cpu_feature {
     std::string_view implies;
 };
 
+#define CALENDAR_CPU_FEATURE_COUNT(name, implied) +1
 #define CALENDAR_CPU_FEATURE_ROW(name, implied) cpu_feature{#name, implied},
-inline constexpr std::array known_cpu_features = {CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_ROW)};
+inline constexpr std::array<cpu_feature, 0 CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_COUNT)>
+    known_cpu_features = {CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_ROW)};
 #undef CALENDAR_CPU_FEATURE_ROW
+#undef CALENDAR_CPU_FEATURE_COUNT
 
 // names: features separated by commas, as a target attribute lists them;
 // returns their bits and those of the features they imply. A name not in
@@ -58,23 +74,13 @@ constexpr cpu_features features_of(std::string_view names)
     return set;
 }
 
-// The features of this processor, from the bits that the compiler's
-// run-time support reads at start-up (which also checks that the
-// operating system saves the vector registers); none off x86-64.
-NOT_PROFILED inline cpu_features this_processor()
-{
-    cpu_features have = 0;
-#if defined(__x86_64__)
-    // __builtin_cpu_supports takes only a literal name: one call a feature.
-#define CALENDAR_CPU_FEATURE_READ(name, implied) __builtin_cpu_supports(#name) != 0,
-    const bool present[] = {CALENDAR_CPU_FEATURES(CALENDAR_CPU_FEATURE_READ)};
-#undef CALENDAR_CPU_FEATURE_READ
-    for (std::size_t bit = 0; bit < known_cpu_features.size(); ++bit) {
-        have |= present[bit] ? cpu_features{1} << bit : 0;
-    }
-#endif
-    return have;
-}
+// The features of this processor that its operating system lets a program
+// use (a vector unit whose registers it saves): on x86 from the bits that
+// the compiler's run-time support reads at start-up, on Linux elsewhere
+// from the hardware capabilities that the kernel hands the program. One
+// file a platform (processor_*.cpp); none where the build knows no way to
+// ask.
+NOT_PROFILED cpu_features this_processor();
 
 // Each function below takes any 32-bit years first..last (none when last is
 // less than first) and returns the days of those years: 366 for each year
@@ -102,21 +108,57 @@ struct year_loop_shape {
 
 // The lanes body (year_lanes.h) in plain C++ that the compiler vectorizes
 // for the target; any processor. Rows as wide as the narrowest vectors
-// (SSE2, NEON, AltiVec), four a turn.
+// (SSE2, NEON, the z13's, AltiVec), four a turn.
 inline constexpr year_loop_shape lanes_shape{16, 4};
 YEAR_LOOP std::int64_t whole_years_days_lanes(std::int32_t first, std::int32_t last);
 
-#if defined(__x86_64__)
-// In intrinsics (year_kernels.cpp): AVX-512 vectors, four a turn, whose
-// compares give masks that POPCNT counts.
+#if defined(__x86_64__) || defined(__i386__)
+// In intrinsics (year_kernels.cpp): AVX-512 vectors, whose compares give
+// masks that POPCNT counts. The wider versions' rows a turn differ on
+// 32-bit x86, which has 8 vector registers where x86-64 has 16 or 32: the
+// fastest there by the far year's time (doc/performance.md, "32-bit x86").
 #define YEAR_LOOP_AVX512BW_TARGET "avx512f,avx512bw,popcnt"
+#if defined(__x86_64__)
 inline constexpr year_loop_shape avx512bw_shape{64, 4};
+#else
+inline constexpr year_loop_shape avx512bw_shape{64, 3};
+#endif
 YEAR_LOOP std::int64_t whole_years_days_avx512bw(std::int32_t first, std::int32_t last);
 
-// The lanes body in AVX2 vectors, four a turn.
+// The lanes body in AVX2 vectors.
 #define YEAR_LOOP_AVX2_TARGET "avx2"
+#if defined(__x86_64__)
 inline constexpr year_loop_shape avx2_shape{32, 4};
+#else
+inline constexpr year_loop_shape avx2_shape{32, 3};
+#endif
 YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last);
+#endif
+
+#if defined(__i386__)
+// The lanes body in SSE2 vectors, which the target's baseline (Debian's
+// i686) lacks: every x86 processor of the last twenty years has them.
+// Eight rows a turn, though the registers hold fewer: SSE2's instructions
+// take a row from memory as cheaply (doc/performance.md, "32-bit x86").
+#define YEAR_LOOP_SSE2_TARGET "sse2"
+inline constexpr year_loop_shape sse2_shape{16, 8};
+YEAR_LOOP std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last);
+#endif
+
+#if defined(__arm__)
+// The lanes body in NEON vectors, which the target's baseline (Debian's
+// armhf: ARMv7 with VFPv3-D16) lacks: ARMv7 boards from the Cortex-A8 on
+// have them.
+#define YEAR_LOOP_NEON_TARGET "fpu=neon"
+YEAR_LOOP std::int64_t whole_years_days_neon(std::int32_t first, std::int32_t last);
+#endif
+
+#if defined(__s390x__)
+// The lanes body in the z13's vectors, which the target's baseline
+// (Debian's z196) lacks; built from a file of its own
+// (year_lanes_z13.cpp), as g++ inlines nothing into a function whose
+// target attribute names another processor level there.
+YEAR_LOOP std::int64_t whole_years_days_z13(std::int32_t first, std::int32_t last);
 #endif
 
 // The plain loop, calling leap_check once per year (year_plain.cpp).
@@ -138,16 +180,46 @@ struct year_loop_version {
     }
 };
 
-// Every version of this build, widest first.
+// Whether the target's baseline has a vector unit that the compiler
+// builds the lanes body for (Debian's x86-64, arm64 and ppc64el have;
+// its i686, armhf and s390x have not). Where it has, the lanes body takes
+// 6 to 8% of the plain loop's time; where it has none, the body becomes
+// byte arithmetic in general registers, which takes longer than the plain
+// loop (doc/performance.md, "Without a vector unit"), so there the plain
+// loop comes before it, and so it does on a target added later until its
+// figures say otherwise. Told by the target alone, never by the flags of
+// a file, so that every file sees the same list of versions.
+#if defined(__x86_64__) || defined(__aarch64__) || \
+    (defined(__powerpc64__) && defined(__LITTLE_ENDIAN__))
+inline constexpr bool lanes_beat_plain = true;
+#else
+inline constexpr bool lanes_beat_plain = false;
+#endif
+
+inline constexpr year_loop_version lanes_version{"lanes", whole_years_days_lanes, 0, lanes_shape};
+inline constexpr year_loop_version plain_version{"plain", whole_years_days_plain, 0, {}};
+
+// Every version of this build, in calendar's order of preference: the
+// widest vectors first, then the baseline's two.
 inline constexpr std::array year_loop_versions = {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     year_loop_version{"avx512bw", whole_years_days_avx512bw, features_of(YEAR_LOOP_AVX512BW_TARGET),
                       avx512bw_shape},
     year_loop_version{"avx2", whole_years_days_avx2, features_of(YEAR_LOOP_AVX2_TARGET),
                       avx2_shape},
 #endif
-    year_loop_version{"lanes", whole_years_days_lanes, 0, lanes_shape},
-    year_loop_version{"plain", whole_years_days_plain, 0, {}},
+#if defined(__i386__)
+    year_loop_version{"sse2", whole_years_days_sse2, features_of(YEAR_LOOP_SSE2_TARGET),
+                      sse2_shape},
+#endif
+#if defined(__arm__)
+    year_loop_version{"neon", whole_years_days_neon, features_of("neon"), lanes_shape},
+#endif
+#if defined(__s390x__)
+    year_loop_version{"z13", whole_years_days_z13, features_of("vx"), lanes_shape},
+#endif
+    lanes_beat_plain ? lanes_version : plain_version,
+    lanes_beat_plain ? plain_version : lanes_version,
 };
 
 // have: a processor's features; returns the first version that needs no
@@ -161,11 +233,6 @@ NOT_PROFILED constexpr const year_loop_version& choose_year_loop(cpu_features ha
     }
     return year_loop_versions.back();
 }
-
-// The lanes loop needs nothing, so calendar never runs the plain loop
-// after it: that is the reference that the tests and the benchmark measure
-// the others against.
-static_assert(choose_year_loop(0).days == whole_years_days_lanes);
 
 // Whether this processor runs the version.
 NOT_PROFILED inline bool runs_here(const year_loop_version& version)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
 #include "posix_process.h"
 #include "stride.h"
 
@@ -120,11 +124,14 @@ const graph_entry* find_entry(const std::vector<graph_entry>& graph, const std::
 }
 
 // The year loop that this processor should run: the widest version whose
-// instructions it has (the versions' own needs, asked here apart from
-// calendar's choice), or the lanes loop off x86-64.
+// instructions it has, asked here apart from calendar's choice and its
+// reading of the processor; else the lanes loop where the target's
+// baseline has vectors (x86-64) and the plain loop where it has none.
+// Under an emulator, the test runs on the same processor model as the
+// calendar it starts.
 std::string expected_year_loop()
 {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("popcnt")) {
         return "whole_years_days_avx512bw";
@@ -133,7 +140,21 @@ std::string expected_year_loop()
         return "whole_years_days_avx2";
     }
 #endif
+#if defined(__x86_64__)
     return "whole_years_days_lanes";
+#elif defined(__i386__)
+    return __builtin_cpu_supports("sse2") ? "whole_years_days_sse2" : "whole_years_days_plain";
+#elif defined(__arm__) && defined(__linux__)
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? "whole_years_days_neon"
+                                                       : "whole_years_days_plain";
+#elif defined(__s390x__) && defined(__linux__)
+    return (getauxval(AT_HWCAP) & HWCAP_S390_VX) != 0 ? "whole_years_days_z13"
+                                                      : "whole_years_days_plain";
+#elif defined(__aarch64__)
+    return "whole_years_days_lanes";
+#else
+    return "whole_years_days_plain";
+#endif
 }
 
 // gprof's report on a profile, as the given option asks ("-p" for the flat

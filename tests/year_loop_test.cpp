@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
@@ -115,7 +115,7 @@ protected:
 };
 
 // A feature's own bit, without those it implies.
-cpu_features feature(std::string_view name)
+[[maybe_unused]] cpu_features feature(std::string_view name)
 {
     cpu_features found = 0;
     for (std::size_t bit = 0; bit < known_cpu_features.size(); ++bit) {
@@ -133,8 +133,9 @@ cpu_features feature(std::string_view name)
 TEST_P(YearLoop, EveryAligned64YearChunkAndTheWholeRange)
 {
     if (loop().years_per_turn() == 0) {
-        GTEST_SKIP() << loop().name << " is the reference that calendar never runs: "
-                     << "its long ranges alone would take seconds";
+        GTEST_SKIP() << loop().name << " is the reference that the others are checked against, "
+                     << "and its blocks and long ranges are checked below: "
+                     << "here its ranges alone would take minutes";
     }
     constexpr std::int64_t chunk = 64;
     constexpr std::int64_t checkpoint = std::int64_t{1} << 24;  // chunks between long ranges
@@ -253,40 +254,71 @@ TEST(PlainYearLoop, AcrossItsBlocks)
 // calendar runs the widest version that the processor's features allow,
 // and no version whose instructions it lacks: asked here of feature sets
 // that no emulator in the tests offers (AVX-512F without BW, as on Knights
-// Landing; AVX2 reported without AVX).
+// Landing; AVX2 reported without AVX), and of a processor with nothing
+// beyond the target's baseline, which runs the lanes body only where the
+// baseline has vectors, and the plain loop elsewhere.
 TEST(YearLoopChoice, IsTheWidestTheFeaturesAllow)
 {
-    const cpu_features avx512 = features_of("avx512f,avx512bw,popcnt");
-    const struct {
+    struct choice {
         const char* what;
         cpu_features have;
-        const char* x86_64;  // the version on x86-64; lanes elsewhere
-    } cases[] = {
+        const char* expected;
+    };
+#if defined(__x86_64__) || defined(__i386__)
+    const cpu_features avx512 = features_of("avx512f,avx512bw,popcnt");
+#if defined(__x86_64__)
+    const char* const sse2 = "lanes";  // the baseline: SSE2 is x86-64's
+#else
+    const char* const sse2 = "sse2";
+#endif
+    const choice cases[] = {
         {"AVX-512F, BW and POPCNT", avx512, "avx512bw"},
         {"AVX-512F without BW", avx512 & ~feature("avx512bw"), "avx2"},
         {"AVX-512 without POPCNT", avx512 & ~feature("popcnt"), "avx2"},
         {"AVX2 and AVX", features_of("avx2"), "avx2"},
-        {"AVX2 without AVX", features_of("avx2") & ~feature("avx"), "lanes"},
-        {"AVX without AVX2", features_of("avx"), "lanes"},
-        {"SSE2 only", 0, "lanes"},
-    };
-    for (const auto& c : cases) {
+        {"AVX2 without AVX", features_of("avx2") & ~feature("avx"), sse2},
+        {"AVX without AVX2", features_of("avx"), sse2},
+        {"SSE2 only", features_of("sse2"), sse2},
 #if defined(__x86_64__)
-        const std::string expected = c.x86_64;
+        {"nothing reported", 0, "lanes"},
 #else
-        const std::string expected = "lanes";
+        {"no SSE2 (a Pentium III)", 0, "plain"},
 #endif
-        EXPECT_EQ(choose_year_loop(c.have).name, expected) << c.what;
+    };
+#elif defined(__arm__)
+    const choice cases[] = {
+        {"NEON", features_of("neon"), "neon"},
+        {"no NEON (VFPv3-D16 alone)", 0, "plain"},
+    };
+#elif defined(__s390x__)
+    const choice cases[] = {
+        {"the vector facility", features_of("vx"), "z13"},
+        {"no vector facility (a z196)", 0, "plain"},
+    };
+#else
+    const choice cases[] = {
+        {"the baseline", 0, lanes_beat_plain ? "lanes" : "plain"},
+    };
+#endif
+    for (const choice& c : cases) {
+        EXPECT_EQ(std::string(choose_year_loop(c.have).name), c.expected) << c.what;
     }
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 namespace {
 
 // Proofs that the compiler takes a feature to imply another: each function
 // is compiled for the first feature alone and uses an instruction of the
 // second, which the compiler refuses unless the first implies it.
-// Never called: the test runs on processors without these features.
+// Never called: the test runs on processors without these features. (On
+// x86-64, SSE2 is the baseline, so there the first proves nothing more.)
+[[gnu::target("avx")]] void avx_has_sse2(void* values)
+{
+    auto* vector = static_cast<__m128i*>(values);
+    _mm_storeu_si128(vector, _mm_add_epi64(_mm_loadu_si128(vector), _mm_loadu_si128(vector)));
+}
+
 [[gnu::target("avx2")]] void avx2_has_avx(void* values)
 {
     auto* doubles = static_cast<double*>(values);
@@ -312,6 +344,7 @@ struct implication {
     void (*proof)(void*);
 };
 const implication proven[] = {
+    {"avx", "sse2", avx_has_sse2},
     {"avx2", "avx", avx2_has_avx},
     {"avx512f", "avx2", avx512f_has_avx2},
     {"avx512bw", "avx512f", avx512bw_has_avx512f},
@@ -326,7 +359,7 @@ const implication proven[] = {
 // compiles only where the compiler agrees, and each proof stands for one.
 TEST(CpuFeatures, EachImpliesWhatTheCompilerTakesItTo)
 {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     for (const cpu_feature& f : known_cpu_features) {
         if (f.implies.empty()) {
             continue;
@@ -342,7 +375,7 @@ TEST(CpuFeatures, EachImpliesWhatTheCompilerTakesItTo)
             << p.feature << " does not take in " << p.implies;
     }
 #else
-    GTEST_SKIP() << "the features are those of x86-64";
+    GTEST_SKIP() << "only x86's features imply others";
 #endif
 }
 
@@ -350,7 +383,9 @@ TEST(CpuFeatures, EachImpliesWhatTheCompilerTakesItTo)
 // this processor, name by name (the flags line of /proc/cpuinfo), so that
 // a feature read under another's name or bit shows where the two differ.
 // Only on x86-64 Linux, natively: an emulator's processor is not the one
-// that the kernel describes.
+// that the kernel describes, and the other targets' tests all run under
+// one. (The runs under qemu's processor models show the others' reading:
+// calendar's profile names the version that each model allows.)
 TEST(CpuFeatures, AsTheKernelReportsThem)
 {
 #if defined(__x86_64__) && defined(__linux__)
@@ -372,6 +407,6 @@ TEST(CpuFeatures, AsTheKernelReportsThem)
         EXPECT_EQ((have >> bit & 1) != 0, reported) << name;
     }
 #else
-    GTEST_SKIP() << "the features are read on x86-64 only, and compared on Linux";
+    GTEST_SKIP() << "compared on x86-64 Linux only, where the tests run natively";
 #endif
 }
