@@ -3,4 +3,7 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(cross_triplet arm-linux-gnueabihf)
 set(qemu_target arm)
+# qemu's processor on which calendar chooses otherwise than on its
+# default (with NEON): an ARMv7 without NEON.
+set(qemu_other_processors "cortex-a15,neon=off")
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -3,7 +3,9 @@
 # file after it sets CMAKE_SYSTEM_PROCESSOR, cross_triplet (Debian's name
 # for the target) and qemu_target (qemu-user's). The programs run here under
 # qemu-<qemu_target>, which finds the target's C library under the same
-# root as the compiler.
+# root as the compiler; the tests run again on each of qemu_other_processors
+# (qemu's -cpu models, set by a toolchain file where calendar's choice
+# differs between the target's processors).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
