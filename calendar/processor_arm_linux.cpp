@@ -12,6 +12,8 @@
 
 NOT_PROFILED cpu_features this_processor()
 {
-    const unsigned long hwcap = getauxval(AT_HWCAP);
-    return (hwcap & HWCAP_ARM_NEON) != 0 ? features_of("neon") : 0;
+    // Worked out at compile time: at run time, features_of would bring in
+    // the C++ library for its throw.
+    constexpr cpu_features neon = features_of("neon");
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? neon : 0;
 }

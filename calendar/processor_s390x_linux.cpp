@@ -12,6 +12,8 @@
 
 NOT_PROFILED cpu_features this_processor()
 {
-    const unsigned long hwcap = getauxval(AT_HWCAP);
-    return (hwcap & HWCAP_S390_VX) != 0 ? features_of("vx") : 0;
+    // Worked out at compile time: at run time, features_of would bring in
+    // the C++ library for its throw.
+    constexpr cpu_features vector_facility = features_of("vx");
+    return (getauxval(AT_HWCAP) & HWCAP_S390_VX) != 0 ? vector_facility : 0;
 }
