@@ -22,7 +22,7 @@ entry_alone() {
       { echo "$nm could not read $object"; return 1; }
     if [ "$defined" != "$entry" ]; then
       echo "$object defines, where it should define $entry alone:"
-      printf '  %s\n' $defined
+      sed 's/^/  /' <<< "$defined"
       status=1
     fi
   done
