@@ -74,7 +74,10 @@ void print_figures(const char* label, const year_loop_version& version,
     for (int r = 0; r < repetitions; ++r) {
         double years = 0;
         const double own = seconds_of(version.days, ends, years);
-        const double plain = seconds_of(whole_years_days_plain, ends, years);
+        // The plain loop is its own yardstick: timed once, it is 100%.
+        const double plain = version.days == whole_years_days_plain
+                                 ? own
+                                 : seconds_of(whole_years_days_plain, ends, years);
         version_ps.push_back(1e12 * own / years);
         plain_ps.push_back(1e12 * plain / years);
         ratios.push_back(100 * own / plain);
