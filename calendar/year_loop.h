@@ -138,8 +138,8 @@ YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t la
 #if defined(__i386__)
 // The lanes body in SSE2 vectors, which the target's baseline (Debian's
 // i686) lacks: every x86 processor of the last twenty years has them.
-// Eight rows a turn, though the registers hold fewer: SSE2's instructions
-// take a row from memory as cheaply (doc/performance.md, "32-bit x86").
+// Eight rows a turn: more than the registers hold, yet the fastest of the
+// shapes tried, 1 to 16 rows (doc/performance.md, "32-bit x86").
 #define YEAR_LOOP_SSE2_TARGET "sse2"
 inline constexpr year_loop_shape sse2_shape{16, 8};
 YEAR_LOOP std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last);
