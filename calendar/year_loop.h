@@ -180,17 +180,17 @@ struct year_loop_version {
     }
 };
 
-// Whether the target's baseline has a vector unit that the compiler
-// builds the lanes body for (Debian's x86-64, arm64 and ppc64el have;
-// its i686, armhf and s390x have not). Where it has, the lanes body takes
-// 6 to 8% of the plain loop's time; where it has none, the body becomes
-// byte arithmetic in general registers, which takes longer than the plain
-// loop (doc/performance.md, "Without a vector unit"), so there the plain
-// loop comes before it, and so it does on a target added later until its
-// figures say otherwise. Told by the target alone, never by the flags of
-// a file, so that every file sees the same list of versions.
-#if defined(__x86_64__) || defined(__aarch64__) || \
-    (defined(__powerpc64__) && defined(__LITTLE_ENDIAN__))
+// Whether the lanes body beats the plain loop on the target's baseline,
+// which has a vector unit that the compiler builds it for: so on Debian's
+// x86-64 and arm64, where it takes 7% and 12 to 23% (under qemu) of the
+// plain loop's time. On a baseline without one (Debian's i686, armhf,
+// s390x), the body becomes byte arithmetic in general registers, which
+// takes longer than the plain loop (doc/performance.md, "Without a vector
+// unit"): there the plain loop comes before it, and so it does on a
+// target added later until its figures say otherwise. Told by the target
+// alone, never by the flags of a file, so that every file sees the same
+// list of versions.
+#if defined(__x86_64__) || defined(__aarch64__)
 inline constexpr bool lanes_beat_plain = true;
 #else
 inline constexpr bool lanes_beat_plain = false;
