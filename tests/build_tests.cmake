@@ -28,7 +28,7 @@ set_tests_properties(manual_pages PROPERTIES FIXTURES_REQUIRED installed)
 # The compile lines as the build recorded them, where it did.
 if(CMAKE_EXPORT_COMPILE_COMMANDS)
   project_tool_test(compile_flags
-    COMMAND ${install_test} compile_flags ${CMAKE_CXX_COMPILER} ${PROJECT_BINARY_DIR}
+    COMMAND ${install_test} compile_flags ${CMAKE_COMMAND} ${CMAKE_CXX_COMPILER} ${PROJECT_BINARY_DIR}
       $<BOOL:${CALENDAR_HARDENING}>)
   set_tests_properties(compile_flags PROPERTIES FIXTURES_REQUIRED installed)
 else()
@@ -44,10 +44,11 @@ endif()
 # What decides green, tested itself (ci_test.sh): .ci/run with stand-ins
 # for cmake and the package tools, where a workflow fails and where all
 # pass; .ci/packages against what its packages bring; the packaging test's
-# check of the flags against a fake build without -pie. And, in the
+# check of the flags against a fake build without -pie, and the compile
+# lines that the flags checks read, from a path with a space and a quote. And, in the
 # packaging workflow as it configures a project, the check of the flavours
 # in cmake/targets.cmake against a project that mixes them.
-foreach(check failing_workflow every_workflow_once packaging_flags_guard)
+foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()
@@ -78,7 +79,7 @@ project_tool_test(packaging_build
     ${PROJECT_SOURCE_DIR})
 project_tool_test(packaging_notices
   COMMAND ${packaging_test} notices ${gtest_package} ${benchmark_package})
-project_tool_test(packaging_flags COMMAND ${packaging_test} flags)
+project_tool_test(packaging_flags COMMAND ${packaging_test} flags ${CMAKE_COMMAND})
 project_tool_test(packaging_install COMMAND ${packaging_test} install ${golden})
 project_tool_test(packaging_hardening_check NEEDS hardening-check
   COMMAND ${packaging_test} hardening_check $<BOOL:${project_fortify_checks_calendar}>)

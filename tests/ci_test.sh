@@ -17,6 +17,10 @@
 #     the packaging test's check of the flags passes a packager's build
 #     whose lines carry them, and fails one whose program is linked
 #     without -pie, saying so
+#   <work> compile_lines_guard <source folder>
+#     the compile lines that the flags checks read are found in a build
+#     whose path holds a space and a quote (as CMake writes it, escaped),
+#     and a build without the programs' sources fails them, saying so
 # The stand-ins install nothing and build nothing: .ci/run finds every
 # package installed, and its workflows are the stand-in's.
 set -euo pipefail
@@ -201,9 +205,11 @@ fake_packaging_build() {
   local folder=$1 link_flags=$2
   mkdir -p "$folder/build"
   echo "CMAKE_BUILD_TYPE:STRING=Release" > "$folder/build/CMakeCache.txt"
+  # In folders whose names hold a space and a quote, written as CMake
+  # writes them.
   cat > "$folder/build/compile_commands.json" <<'EOF'
-[{"directory": "/b/calendar", "file": "/s/calendar/main.cpp",
-  "command": "/usr/bin/c++ -O3 -O1 -D_FORTIFY_SOURCE=2 -fPIE -o main.o -c /s/calendar/main.cpp"}]
+[{"directory": "/b/a b/it's/calendar", "file": "/s/a b/it's/calendar/main.cpp",
+  "command": "/usr/bin/c++ -O3 -O1 -D_FORTIFY_SOURCE=2 -fPIE -o main.o -c \"/s/a b/it's/calendar/main.cpp\""}]
 EOF
   cat > "$folder/build.log" <<EOF
 /usr/bin/c++ -O1 $link_flags main.o -o kcalendar-949
@@ -214,14 +220,37 @@ EOF
 packaging_flags_guard() {
   local check=(bash "$source/tests/packaging_test.sh")
   fake_packaging_build "$work/good" "-pie"
-  "${check[@]}" "$work/good" flags > "$work/good.log" 2>&1 ||
+  "${check[@]}" "$work/good" flags "$real_cmake" > "$work/good.log" 2>&1 ||
     fail "the flags check fails a build that carries every flag: $(cat "$work/good.log")"
   fake_packaging_build "$work/bad" ""
-  ! "${check[@]}" "$work/bad" flags > "$work/bad.log" 2>&1 ||
+  ! "${check[@]}" "$work/bad" flags "$real_cmake" > "$work/bad.log" 2>&1 ||
     fail "the flags check passes a program linked without -pie"
   grep -q "kcalendar-949 is not linked -pie" "$work/bad.log" ||
     fail "the flags check failed without naming the link: $(cat "$work/bad.log")"
   echo "the flags check passes a packager's build with its flags, and fails one without -pie"
+}
+
+compile_lines_guard() {
+  source "$source/tests/support/installed.sh"
+  local project="$work/a b/it's"
+  mkdir -p "$project/calendar"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(stand_in CXX)\nadd_executable(main calendar/main.cpp)\n' \
+    > "$project/CMakeLists.txt"
+  echo 'int main() {}' > "$project/calendar/main.cpp"
+  "$real_cmake" -S "$project" -B "$project/build" -D CMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    > "$work/configure.log" 2>&1 || fail "the stand-in project did not configure: $(cat "$work/configure.log")"
+  local lines
+  lines=$(program_compile_lines "$real_cmake" "$project/build") ||
+    fail "no compile line read where the build's path holds a space and a quote"
+  grep -q -F -- "-c \"$project/calendar/main.cpp\"" <<< "$lines" ||
+    fail "the compile line read is not the source's: $lines"
+  echo '[{"directory": "/b", "file": "/s/tests/t.cpp", "command": "c++ -c /s/tests/t.cpp"}]' \
+    > "$project/build/compile_commands.json"
+  local status=0
+  (program_compile_lines "$real_cmake" "$project/build") > "$work/none.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "no compile line of the programs' sources" "$work/none.log" ||
+    fail "a build without the programs' sources gave status $status: $(cat "$work/none.log")"
+  echo "the compile lines are read where the path holds a space and a quote; none is refused"
 }
 
 "$behaviour"

@@ -9,7 +9,7 @@
 #     third more memory at start-up)
 #   <work> manual_pages
 #     man renders both installed pages without a warning
-#   <work> compile_flags <C++ compiler> <build folder> <hardened: 1 or 0>
+#   <work> compile_flags <cmake> <C++ compiler> <build folder> <hardened: 1 or 0>
 #     every compile line of the programs' sources, in every flavour,
 #     treats warnings as errors, as every preset asks; where hardened, it
 #     carries the highest fortify level that the compiler and its C
@@ -51,7 +51,7 @@ manual_pages() {
 }
 
 compile_flags() {
-  local compiler=$1 build=$2 hardened=$3
+  local cmake_command=$1 compiler=$2 build=$3 hardened=$4
   local fortify_level=none cf_protection=no
   if [ "$hardened" = 1 ]; then
     for level in 3 2; do
@@ -68,9 +68,7 @@ compile_flags() {
   fi
 
   # Each compile line of the programs' sources, in every flavour.
-  lines=$(grep -E -o '"command": "[^"]*/(arith|calendar|fixedcal)/[^"/]*\.cpp"' \
-    "$build/compile_commands.json" || true)
-  [ -n "$lines" ] || fail "no compile line of the programs' sources in $build/compile_commands.json"
+  lines=$(program_compile_lines "$cmake_command" "$build")
   while read -r line; do
     grep -q -- ' -Werror\( \|$\)' <<< "$line" || fail "warnings are not errors: $line"
     level=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<< "$line" | tail -n 1 || true)

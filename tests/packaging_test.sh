@@ -14,7 +14,7 @@
 #   <work> notices <GoogleTest's Debian package> <Google Benchmark's>
 #     configure names both packages, and says once that calendar is built
 #     without profiling; the tests and the benchmark are left out
-#   <work> flags
+#   <work> flags <cmake>
 #     the build type is Release; the packager's optimization and fortify
 #     levels win over the project's; the programs' sources are compiled
 #     -fPIE and the programs linked -pie, and without -pg
@@ -87,11 +87,10 @@ notices() {
 }
 
 flags() {
+  local cmake_command=$1
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
     fail "the default build type is not Release: $(grep '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt")"
-  lines=$(grep -E -o '"command": "[^"]*/(arith|calendar|fixedcal)/[^"/]*\.cpp"' \
-    "$build/compile_commands.json" || true)
-  [ -n "$lines" ] || fail "no compile line of the programs' sources"
+  lines=$(program_compile_lines "$cmake_command" "$build")
   while read -r line; do
     level=$(grep -o -- ' -O[^ ]*' <<< "$line" | tail -n 1 || true)
     [ "$level" = " -O1" ] || fail "the packager's -O1 is not the last -O: $line"

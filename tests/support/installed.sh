@@ -41,3 +41,18 @@ check_hardened() {
   done
   echo "hardening-check: ${lines[*]}: yes"
 }
+
+# program_compile_lines <cmake> <build folder>: the compile line of each
+# of the programs' sources (arith, calendar, fixedcal: in every flavour)
+# that the build recorded, one a line, read as JSON; fails where there is
+# none, saying so on standard error (its output is the lines).
+program_compile_lines() {
+  local cmake_command=$1 build=$2 lines
+  lines=$("$cmake_command" -D COMMANDS="$build/compile_commands.json" \
+    -D FILES='/(arith|calendar|fixedcal)/[^/]*[.]cpp$' \
+    -P "$(dirname "${BASH_SOURCE[0]}")/compile_lines.cmake") ||
+    fail "cannot read $build/compile_commands.json" >&2
+  [ -n "$lines" ] ||
+    fail "no compile line of the programs' sources in $build/compile_commands.json" >&2
+  printf '%s\n' "$lines"
+}
