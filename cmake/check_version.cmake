@@ -10,3 +10,5 @@ if(CMAKE_VERSION VERSION_LESS required)
   message(FATAL_ERROR "CMake ${CMAKE_VERSION} is too old: this project needs CMake ${required} "
     "or later, whose presets the commands use.")
 endif()
+# Said when it passes too, so that a reader sees that the check ran.
+message(STATUS "CMake ${CMAKE_VERSION}: this project needs ${required} or later")

@@ -45,10 +45,13 @@ endif()
 # for cmake and the package tools, where a workflow fails and where all
 # pass; .ci/packages against what its packages bring; the packaging test's
 # check of the flags against a fake build without -pie, and the compile
-# lines that the flags checks read, from a path with a space and a quote. And, in the
+# lines that the flags checks read, from a path with a space and a quote;
+# the README's check of CMake's version against a project that needs a
+# later one. And, in the
 # packaging workflow as it configures a project, the check of the flavours
 # in cmake/targets.cmake against a project that mixes them.
-foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard)
+foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
+    check_version_guard)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()

@@ -17,6 +17,9 @@
 #     the packaging test's check of the flags passes a packager's build
 #     whose lines carry them, and fails one whose program is linked
 #     without -pie, saying so
+#   <work> check_version_guard <source folder>
+#     cmake/check_version.cmake says which CMake it found and passes it, and
+#     fails, saying why, where the project needs a later one
 #   <work> compile_lines_guard <source folder>
 #     the compile lines that the flags checks read are found in a build
 #     whose path holds a space and a quote (as CMake writes it, escaped),
@@ -228,6 +231,24 @@ packaging_flags_guard() {
   grep -q "kcalendar-949 is not linked -pie" "$work/bad.log" ||
     fail "the flags check failed without naming the link: $(cat "$work/bad.log")"
   echo "the flags check passes a packager's build with its flags, and fails one without -pie"
+}
+
+check_version_guard() {
+  local found status=0 version required
+  version=$("$real_cmake" --version | sed -n 's/^cmake version //p')
+  required=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\))$/\1/p' "$source/CMakeLists.txt")
+  found=$("$real_cmake" -P "$source/cmake/check_version.cmake" 2>&1) ||
+    fail "the version check fails this CMake: $found"
+  [ "$found" = "-- CMake $version: this project needs $required or later" ] ||
+    fail "the version check does not say what it found ($version, $required needed): $found"
+  # A stand-in project that needs a CMake of the future.
+  mkdir -p "$work/future/cmake"
+  cp "$source/cmake/check_version.cmake" "$work/future/cmake/"
+  echo 'cmake_minimum_required(VERSION 99.1)' > "$work/future/CMakeLists.txt"
+  "$real_cmake" -P "$work/future/cmake/check_version.cmake" > "$work/future.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "is too old: this project needs CMake 99.1 or later" "$work/future.log" ||
+    fail "a project needing CMake 99.1 gave status $status: $(cat "$work/future.log")"
+  echo "the version check says what it found, and refuses a CMake older than the project needs"
 }
 
 compile_lines_guard() {
