@@ -210,6 +210,10 @@ std::vector<file_left> files_left()
         {"after_a_month", "0 5\nafter\n"},
         {"after_queries_on_the_same_line", "2018 7\n2016 10 0 12 and more\n"},
         {"after_a_word_read_as_the_month", "0 abc\nmore\n"},
+        // A lone sign is taken as the start of the month, which the next
+        // byte ends: the file is left at that byte.
+        {"after_a_lone_sign_read_as_the_month", "0 +x\nmore\n"},
+        {"after_a_lone_sign_at_the_line_end", "0-\nmore\n"},
         {"after_a_month_over_lines", "0\n\n7\n2018 7\n"},
         {"after_a_second_buffer", many + "0 5 past 64 KiB\n2018 7\n"},
         // The file goes on for two reads and more past the year of 0: what

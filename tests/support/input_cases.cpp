@@ -20,6 +20,7 @@ std::vector<session_case> input_cases()
         // Year 0 quits at once, whatever follows it.
         {"year_0_and_a_month", "0 5\n2018 7\n", P},
         {"year_0_and_garbage", "0 abc\n2018 7\n", P},
+        {"year_0_and_a_lone_sign", "0 +x\n2018 7\n", P},
         {"year_0_and_the_end", "0", P},
         {"year_0_over_lines", "0\n\n  7\n2018 7\n", P},
         {"year_minus_0", "-0 1\n", P},
