@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,29 @@ TEST(Manual, FixedcalsExitStatus)
              [](const auto& folder) { return into_full_disk(fixedcal_program, folder); },
              failure_message(fixedcal_program, "write error", ENOSPC)},
         });
+}
+
+// DIAGNOSTICS: a message names the program by the name it was started
+// under; where it was started under none (an empty argv[0], which execve
+// allows), by its own.
+TEST(Manual, AProgramStartedUnderNoNameGivesItsOwn)
+{
+    if (program_command(calendar_program).size() != 1) {
+        GTEST_SKIP() << "an emulator starts the programs, under an argv[0] of its own";
+    }
+    const std::pair<std::filesystem::path, std::string> programs[] = {
+        {calendar_program, "calendar"}, {fixedcal_program, "fixedcal"}};
+    for (const auto& [program, own] : programs) {
+        const scratch_dir folder;
+        const owned_fd full = open_fd("/dev/full", O_WRONLY);
+        const program_run run =
+            run_program({.argv = {"bash", "-c", "exec -a '' \"$0\"", program.string()},
+                         .workdir = folder.path(),
+                         .input = "2018 7\n0 0\n",
+                         .output_fd = full.get()});
+        EXPECT_EQ(run.exit_status, EXIT_FAILURE) << own;
+        EXPECT_EQ(run.errors, own + ": write error: " + std::strerror(ENOSPC) + "\n");
+    }
 }
 
 namespace {
