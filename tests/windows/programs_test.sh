@@ -70,6 +70,30 @@ full_disk() {
   same_bytes errors expected "the full disk's message"
 }
 
+# A program started under a name in capitals (Windows' file names ignore
+# case, so CALENDAR.EXE starts it too) names itself so, less its .EXE:
+# its message into a full disk is the one it gives under its own name
+# (calendar's in the system's words, fixedcal's in the C run-time's), but
+# for the name.
+upper_case_name() {
+  local program own upper started status
+  for program in "$calendar" "$fixedcal"; do
+    own=$(basename "$program" .exe)
+    upper=$(tr '[:lower:]' '[:upper:]' <<< "$own")
+    cp "$program" "$upper.EXE"
+    for started in "$program" "./$upper.EXE"; do
+      set +e
+      yes "2018 7" | win "$started" > /dev/full 2> "errors.$(basename "$started")"
+      status=${PIPESTATUS[1]}
+      set -e
+      [ "$status" = 1 ] || fail "status $status into a full disk, started as $started"
+    done
+    sed "s/^$own: /$upper: /" "errors.$own.exe" > expected
+    grep -q "^$upper: write error: " expected || fail "$own's message does not start with its name"
+    same_bytes "errors.$upper.EXE" expected "the message of $upper.EXE"
+  done
+}
+
 # A folder to read ends the input as its end does, then the message, in
 # wine's words, and status 1.
 read_error() {
