@@ -121,3 +121,16 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CALENDAR_SANITIZE)
       LABELS processors TIMEOUT 600)
   endforeach()
 endif()
+
+# Every ctest command of the docs selects some test as the file writes it
+# (docs_commands_test.sh), and the check refuses a stand-in whose command
+# selects none. The commands name test presets, whose build folder is the
+# default preset's: so only there.
+if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build/default")
+  set(docs_commands_test bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_commands_test.sh ${CMAKE_CTEST_COMMAND}
+    ${PROJECT_SOURCE_DIR})
+  project_tool_test(docs/commands_select_tests
+    COMMAND ${docs_commands_test} ${PROJECT_SOURCE_DIR}/README.md ${docs})
+  project_tool_test(docs/commands_check_refuses_an_empty_selection
+    COMMAND ${docs_commands_test} refuses ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_commands_stand_in.md)
+endif()
