@@ -43,14 +43,17 @@ endfunction()
 
 # The Windows zip's name, without its .zip.
 set(project_windows_zip calendar-${PROJECT_VERSION}-windows-x86_64)
+# The record of what built a release's packages.
+set(project_build_record calendar-${PROJECT_VERSION}-build-record.txt)
 
 # project_require_package_tools(): stops configure, naming the Debian
 # package to install, where a tool that packing for Linux needs is
 # missing: fakeroot (every archive's owner is root), gzip (the manual
 # pages), dpkg-shlibdeps (the .deb's Depends, without which there is no
-# .deb) and dpkg-architecture (Debian's names for the targets).
+# .deb), dpkg-architecture (Debian's names for the targets) and
+# dpkg-query (the packages that the build record names).
 function(project_require_package_tools)
-  foreach(tool fakeroot gzip dpkg-shlibdeps dpkg-architecture)
+  foreach(tool fakeroot gzip dpkg-shlibdeps dpkg-architecture dpkg-query)
     project_require_program(${tool})
   endforeach()
 endfunction()

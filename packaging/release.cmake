@@ -21,6 +21,7 @@ set(release_test bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh)
 set(golden ${PROJECT_SOURCE_DIR}/tests/golden)
 set(release_files "")
 set(release_debs "")
+set(release_compilers "")
 
 # release_toolchain(<file>): reads the toolchain file as a cross build
 # does (which checks that its compiler is installed), and sets in the
@@ -89,6 +90,8 @@ function(release_target name)
   endif()
   set(release_files ${release_files} PARENT_SCOPE)
   set(release_debs ${release_debs} PARENT_SCOPE)
+  list(APPEND release_compilers ${target_compiler})
+  set(release_compilers ${release_compilers} PARENT_SCOPE)
 
   # Each target's build runs its own make (the build's job server is not
   # passed through cmake --build).
@@ -110,11 +113,23 @@ release_target(i686 TOOLCHAIN i686-linux-gnu.cmake)
 release_target(s390x TOOLCHAIN s390x-linux-gnu.cmake)
 release_target(windows TOOLCHAIN x86_64-w64-mingw32.cmake)
 
+# The record of what built the release (packaging/build_record.sh): the
+# Debian packages, with their versions, of every target's toolchain and of
+# the packing tools, beside the packages with its sum.
+set(record ${project_build_record})
+list(APPEND release_files ${record})
+add_custom_target(build_record ALL
+  COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/build_record.sh ${release_packages}/${record}
+    ${CMAKE_COMMAND} ${release_compilers}
+  VERBATIM)
+
 # The tests of the release as a whole: every file there, each with its
 # sum; lintian's word on every .deb; and a second release, built by
 # another user elsewhere, compared byte for byte.
 project_tool_test(release/files NEEDS sha256sum
   COMMAND ${release_test} files ${release_packages} ${release_files})
+project_tool_test(release/record NEEDS dpkg-query
+  COMMAND ${release_test} record ${release_packages} ${record} ${release_compilers})
 project_tool_test(release/lintian NEEDS lintian
   COMMAND ${release_test} lintian ${release_packages} ${release_debs})
 project_tool_test(release/reproducible NEEDS diffoscope setpriv

@@ -29,6 +29,10 @@
 #     the unpacked tarball (and, for another architecture, the static
 #     emulator that runs them there): a golden session each, gmon.out
 #     written where calendar ran
+#   record <packages> <record> <C++ compiler>...
+#     the build record names, at its installed version, the package of
+#     each compiler's driver and of the C library it links (libc.a, or
+#     MinGW-w64's libmsvcrt.a), and CMake's
 #   reproducible <packages> <source folder> <file>...
 #     the release built again by another user, from a copy of the sources
 #     in a folder whose path holds a space, later, with another umask and
@@ -274,6 +278,37 @@ tarball() {
   echo "$file: both programs are static, and answer in a root of their own${emulator:+ under $emulator}"
 }
 
+# installed_line <file>: the record's line for the Debian package that
+# installed the file (its links followed; where /usr is merged, dpkg may
+# know it outside /usr).
+installed_line() {
+  local real path package
+  real=$(readlink -f "$1")
+  for path in "$real" "${real#/usr}"; do
+    package=$(dpkg-query -S "$path" 2> /dev/null | sed -n '1{s/: .*//; s/:.*//; p}') || true
+    [ -z "$package" ] || break
+  done
+  [ -n "$package" ] || fail "no Debian package installed $1"
+  dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' "$package"
+}
+
+record() {
+  local record=$1 compiler library line
+  shift
+  [ -f "$packages/$record" ] || fail "no build record $record in $packages"
+  for compiler in "$@" cmake; do
+    line=$(installed_line "$(command -v "$compiler")")
+    grep -q -x -F "$line" "$packages/$record" || fail "the record lacks $compiler's $line"
+    [ "$compiler" != cmake ] || continue
+    library=$("$compiler" -print-file-name=libc.a)
+    [[ "$library" == */* ]] || library=$("$compiler" -print-file-name=libmsvcrt.a)
+    line=$(installed_line "$library")
+    grep -q -x -F "$line" "$packages/$record" || fail "the record lacks $compiler's C library, $line"
+  done
+  echo "the build record names each compiler and its C library, and CMake:"
+  cat "$packages/$record"
+}
+
 reproducible() {
   local source=$1
   shift
@@ -330,6 +365,15 @@ reproducible() {
   for file in "$@"; do
     printf '%s %s  %s\n' "$(cut -d' ' -f1 "$packages/$file.sha256")" \
       "$(cut -d' ' -f1 "$second/$file.sha256")" "$file"
+  done
+  # The same bytes for the same build record: the one both had.
+  for file in "$@"; do
+    case $file in
+      *-build-record.txt)
+        echo "both built with ($file):"
+        cat "$packages/$file"
+        ;;
+    esac
   done
 }
 
