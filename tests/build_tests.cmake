@@ -59,11 +59,12 @@ project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOUR
   ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
 # configure stops there: its error, not a warning.
 project_tool_test(ci/flavour_check_fires
-  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/harness/mixed_flavour
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/expect_failure.sh 1 "^CMake Error at "
+    "^ *program is built profiled but links part, which is built plain" --
+    ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/harness/mixed_flavour
     -B ${PROJECT_BINARY_DIR}/ci-test/mixed_flavour -G ${CMAKE_GENERATOR}
     -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging
-  PASS_REGULAR_EXPRESSION "CMake Error at [^\n]*\n *program is built profiled but links part, which is built plain")
+set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging)
 
 # Every relative link and anchor in the docs leads somewhere
 # (docs_test.sh).
