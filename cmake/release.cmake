@@ -34,6 +34,10 @@ endfunction()
 # by the processor, as `uname -m` says it there).
 function(project_linux_packages prefix gnu_type processor)
   project_require_program(dpkg-architecture)
+  project_is_missing(missing dpkg-architecture)
+  if(missing)
+    return()
+  endif()
   execute_process(COMMAND dpkg-architecture -t ${gnu_type} -q DEB_HOST_ARCH
     OUTPUT_VARIABLE ARCH ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(${prefix}_architecture ${ARCH} PARENT_SCOPE)

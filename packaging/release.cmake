@@ -6,15 +6,16 @@
 # release") lists the files.
 #
 # Before anything is built, configure checks what each target's build and
-# packing need (its compiler, the packing tools), stopping on the first
-# that is missing with its Debian package.
+# packing need (its compiler, the packing tools), and stops where any is
+# missing, naming them all, each with its Debian package.
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 project_release_epoch(release_epoch)
 set(CALENDAR_RELEASE_EPOCH ${release_epoch} CACHE INTERNAL "The release's date, in seconds")
 set(release_packages ${PROJECT_BINARY_DIR}/packages)
+project_gather_missing()
 project_require_package_tools()
-find_program(CALENDAR_FAKEROOT fakeroot REQUIRED)
+find_program(CALENDAR_FAKEROOT fakeroot)
 
 set(test_timeout 900)
 set(release_test bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh)
@@ -52,6 +53,12 @@ function(release_target name)
     set(toolchain ${PROJECT_SOURCE_DIR}/cmake/${arg_TOOLCHAIN})
     release_toolchain(${toolchain})
     list(APPEND configure --toolchain ${toolchain})
+    # Without its compiler, the target is only named among what is
+    # missing, and configure stops once every target is checked.
+    project_is_missing(missing ${target_compiler})
+    if(missing)
+      return()
+    endif()
   else()
     set(target_system ${CMAKE_HOST_SYSTEM_NAME})
     set(target_processor ${CMAKE_HOST_SYSTEM_PROCESSOR})
@@ -61,6 +68,10 @@ function(release_target name)
     list(APPEND configure -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
   endif()
 
+  project_is_missing(missing dpkg-architecture)
+  if(missing)
+    return()
+  endif()
   if(target_system STREQUAL "Windows")
     set(zip ${project_windows_zip}.zip)
     list(APPEND release_files ${zip})
@@ -112,6 +123,7 @@ release_target(armhf TOOLCHAIN arm-linux-gnueabihf.cmake)
 release_target(i686 TOOLCHAIN i686-linux-gnu.cmake)
 release_target(s390x TOOLCHAIN s390x-linux-gnu.cmake)
 release_target(windows TOOLCHAIN x86_64-w64-mingw32.cmake)
+project_stop_if_missing("The release")
 
 # The record of what built the release (packaging/build_record.sh): the
 # Debian packages, with their versions, of every target's toolchain and of
@@ -136,3 +148,17 @@ project_tool_test(release/reproducible NEEDS diffoscope setpriv
   COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR} ${release_files})
 get_property(release_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${release_tests} PROPERTIES LABELS release)
+# Each skipped test notes itself and why in one log, which CTest empties
+# before the tests and reads after them, saying which were skipped: the
+# last lines of the release's run (CTest's pre- and post-test commands).
+set(skip_log ${PROJECT_BINARY_DIR}/Testing/skipped.log)
+foreach(test IN LISTS release_tests)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    CALENDAR_SKIP_LOG=${skip_log} CALENDAR_TEST_NAME=${test})
+endforeach()
+list(LENGTH release_tests release_test_count)
+string(CONFIGURE [=[
+set(CTEST_CUSTOM_PRE_TEST "\"@CMAKE_COMMAND@\" -E rm -f \"@skip_log@\"")
+set(CTEST_CUSTOM_POST_TEST "bash \"@PROJECT_SOURCE_DIR@/tests/release_test.sh\" summary \"@release_packages@\" @release_test_count@ \"@skip_log@\"")
+]=] custom @ONLY)
+file(WRITE ${PROJECT_BINARY_DIR}/CTestCustom.cmake "${custom}")

@@ -47,11 +47,12 @@ endif()
 # check of the flags against a fake build without -pie, and the compile
 # lines that the flags checks read, from a path with a space and a quote;
 # the README's check of CMake's version against a project that needs a
-# later one. And, in the
+# later one; the release's configure where four programs it needs are
+# missing, and its summary of the tests that were skipped. And, in the
 # packaging workflow as it configures a project, the check of the flavours
 # in cmake/targets.cmake against a project that mixes them.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
-    check_version_guard)
+    check_version_guard release_lacks_guard release_summary_guard)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()

@@ -17,6 +17,14 @@
 #     the packaging test's check of the flags passes a packager's build
 #     whose lines carry them, and fails one whose program is linked
 #     without -pie, saying so
+#   <work> release_lacks_guard <source folder>
+#     the release's configure, where four programs that it needs are
+#     missing, names each with its Debian package, and one apt-get line
+#     for all, and stops before anything is built
+#   <work> release_summary_guard <source folder>
+#     a test that configure skips notes itself and why in the release's
+#     log of skipped tests; the release's summary names each, and with
+#     CI=true fails, and says that none was skipped where none was
 #   <work> check_version_guard <source folder>
 #     cmake/check_version.cmake says which CMake it found and passes it, and
 #     fails, saying why, where the project needs a later one
@@ -231,6 +239,65 @@ packaging_flags_guard() {
   grep -q "kcalendar-949 is not linked -pie" "$work/bad.log" ||
     fail "the flags check failed without naming the link: $(cat "$work/bad.log")"
   echo "the flags check passes a packager's build with its flags, and fails one without -pie"
+}
+
+release_lacks_guard() {
+  # PATH: every program of /usr/bin but four that the release needs.
+  mkdir -p "$work/path"
+  ln -s /usr/bin/* "$work/path/"
+  local lacking=(fakeroot i686-linux-gnu-g++ x86_64-w64-mingw32-g++-posix dpkg-architecture)
+  local program status=0
+  for program in "${lacking[@]}"; do
+    rm -f "$work/path/$program"
+  done
+  PATH="$work/path" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/build" \
+    -D CALENDAR_RELEASE=ON > "$work/configure.log" 2>&1 || status=$?
+  [ "$status" = 1 ] || fail "configure without ${lacking[*]} gave status $status: $(tail -n 20 "$work/configure.log")"
+  grep -q "The release needs what this machine lacks:" "$work/configure.log" ||
+    fail "configure did not say what the release lacks: $(tail -n 20 "$work/configure.log")"
+  for program in "${lacking[@]}"; do
+    grep -q "^ *$program (Debian: [^)]*)$" "$work/configure.log" ||
+      fail "configure did not name $program: $(tail -n 20 "$work/configure.log")"
+  done
+  grep -q "^ *apt-get install fakeroot dpkg-dev g++-i686-linux-gnu g++-mingw-w64-x86-64$" \
+    "$work/configure.log" || fail "no one apt-get line for all four: $(tail -n 20 "$work/configure.log")"
+  [ ! -e "$work/build/Makefile" ] || fail "configure went on to write a build"
+  echo "configure names all four that the release lacks, with one apt-get line, and stops"
+}
+
+release_summary_guard() {
+  # A stand-in project whose one test configure skips, run by CTest as the
+  # release's run: its reason must reach the log.
+  mkdir -p "$work/project"
+  cat > "$work/project/CMakeLists.txt" <<STAND_IN
+cmake_minimum_required(VERSION 3.25)
+project(stand_in NONE)
+enable_testing()
+include("$source/cmake/packages.cmake")
+project_skipped_test(release/stand_in "its tool is not installed (Debian: tool)")
+set_property(TEST release/stand_in APPEND PROPERTY ENVIRONMENT
+  CALENDAR_SKIP_LOG=$work/skipped.log CALENDAR_TEST_NAME=release/stand_in)
+STAND_IN
+  "$real_cmake" -S "$work/project" -B "$work/project/build" > "$work/configure.log" 2>&1 ||
+    fail "the stand-in project did not configure: $(cat "$work/configure.log")"
+  (cd "$work/project/build" && ctest > "$work/ctest.log" 2>&1) ||
+    fail "the stand-in's skipped test failed: $(cat "$work/ctest.log")"
+  grep -q -x "release/stand_in: its tool is not installed (Debian: tool)" "$work/skipped.log" ||
+    fail "the skipped test did not note itself: $(cat "$work/skipped.log" 2>&1)"
+  local summary=(bash "$source/tests/release_test.sh" summary "$work" 3) status=0 output
+  output=$(env -u CI "${summary[@]}" "$work/skipped.log" 2>&1) ||
+    fail "the summary failed a run with a skipped test, without CI: $output"
+  grep -q "^release: of its 3 tests, 1 skipped:$" <<< "$output" &&
+    grep -q "^  release/stand_in: its tool is not installed (Debian: tool)$" <<< "$output" ||
+    fail "the summary does not name the skipped test and why: $output"
+  output=$(CI=true "${summary[@]}" "$work/skipped.log" 2>&1) || status=$?
+  [ "$status" = 1 ] && grep -q "with CI=true, a release test that cannot run fails" <<< "$output" ||
+    fail "with CI=true, a skipped test gave status $status: $output"
+  output=$(CI=true "${summary[@]}" "$work/none.log" 2>&1) ||
+    fail "with CI=true, a run without a skipped test failed: $output"
+  grep -q "^release: none of its 3 tests was skipped$" <<< "$output" ||
+    fail "the summary of a run without a skipped test: $output"
+  echo "a skipped test notes itself; the summary names it and why, and fails it with CI=true"
 }
 
 check_version_guard() {

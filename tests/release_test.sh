@@ -38,6 +38,10 @@
 #     in a folder whose path holds a space, later, with another umask and
 #     time zone: every file the same, byte for byte, or the file named and
 #     diffoscope's account of the difference
+#   summary <packages> <count of tests> <log of the skipped tests>
+#     after the tests (CTest's post-test command): each test that was
+#     skipped, with its reason, or that none was; with CI=true, a skipped
+#     test fails the run
 set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
@@ -51,9 +55,11 @@ clean_up() {
 trap clean_up EXIT
 skipped=77
 
-# skip <reason>: the test cannot run here.
+# skip <reason>: the test cannot run here; noted in the release's log of
+# skipped tests, where the environment names one.
 skip() {
   echo "skipped: $*"
+  [ -z "${CALENDAR_SKIP_LOG:-}" ] || echo "${CALENDAR_TEST_NAME:-$behaviour}: $*" >> "$CALENDAR_SKIP_LOG"
   exit "$skipped"
 }
 
@@ -375,6 +381,21 @@ reproducible() {
         ;;
     esac
   done
+}
+
+# The release's tests that were skipped, each "<test>: <reason>" a line
+# in the log that they write (skip here, and the tests that configure
+# skips, cmake/packages.cmake), which CTest empties before the tests.
+summary() {
+  local count=$1 log=$2 skips=""
+  [ ! -f "$log" ] || skips=$(cat "$log")
+  if [ -z "$skips" ]; then
+    echo "release: none of its $count tests was skipped"
+    return 0
+  fi
+  echo "release: of its $count tests, $(grep -c . <<< "$skips") skipped:"
+  sed 's/^/  /' <<< "$skips"
+  [ "${CI:-}" != true ] || fail "with CI=true, a release test that cannot run fails the release"
 }
 
 case $behaviour in
