@@ -48,6 +48,19 @@ function(project_require_program program)
   endif()
 endfunction()
 
+# project_say_skipping(<what>): where tests will be skipped for what the
+# machine lacks, says so once, with one apt-get line that installs it all.
+function(project_say_skipping what)
+  get_property(packages GLOBAL PROPERTY project_skipping_packages)
+  if(NOT packages)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES packages)
+  list(JOIN packages " " install)
+  message(WARNING "${what} will skip tests for what this machine lacks (each named above); "
+    "install it all with:\n  apt-get install ${install}")
+endfunction()
+
 function(project_gather_missing)
   set_property(GLOBAL PROPERTY project_gathering_missing ON)
 endfunction()
@@ -108,11 +121,12 @@ function(project_tool_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
   foreach(program IN LISTS arg_NEEDS)
     string(MAKE_C_IDENTIFIER "tool_${program}" found)
-    find_program(${found} ${program})
+    find_program(${found} ${program} NO_CMAKE_SYSTEM_PATH)  # in PATH, as the test runs it
     if(NOT ${found})
       project_debian_package(package ${program})
       set(why "${program} is not installed (Debian: ${package})")
       message(STATUS "Test ${name} will be skipped: ${why}")
+      set_property(GLOBAL APPEND PROPERTY project_skipping_packages ${package})
       project_skipped_test(${name} "${why}")
       return()
     endif()

@@ -146,6 +146,7 @@ project_tool_test(release/lintian NEEDS lintian
   COMMAND ${release_test} lintian ${release_packages} ${release_debs})
 project_tool_test(release/reproducible NEEDS diffoscope setpriv
   COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR} ${release_files})
+project_say_skipping("The release")
 get_property(release_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${release_tests} PROPERTIES LABELS release)
 # Each skipped test notes itself and why in one log, which CTest empties

@@ -20,7 +20,9 @@
 #   <work> release_lacks_guard <source folder>
 #     the release's configure, where four programs that it needs are
 #     missing, names each with its Debian package, and one apt-get line
-#     for all, and stops before anything is built
+#     for all, and stops before anything is built; where two that its
+#     tests need are missing, it goes on, saying so once, with their
+#     apt-get line
 #   <work> release_summary_guard <source folder>
 #     a test that configure skips notes itself and why in the release's
 #     log of skipped tests; the release's summary names each, and with
@@ -262,7 +264,20 @@ release_lacks_guard() {
   grep -q "^ *apt-get install fakeroot dpkg-dev g++-i686-linux-gnu g++-mingw-w64-x86-64$" \
     "$work/configure.log" || fail "no one apt-get line for all four: $(tail -n 20 "$work/configure.log")"
   [ ! -e "$work/build/Makefile" ] || fail "configure went on to write a build"
-  echo "configure names all four that the release lacks, with one apt-get line, and stops"
+  # With what the build needs but two tools of the tests: configure goes
+  # on, and says once what the tests will skip for, with one apt-get line.
+  for program in "${lacking[@]}"; do
+    ln -s "/usr/bin/$program" "$work/path/"
+  done
+  rm -f "$work/path/lintian" "$work/path/unzip"
+  PATH="$work/path" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/tests-lacking" \
+    -D CALENDAR_RELEASE=ON > "$work/tests-lacking.log" 2>&1 ||
+    fail "configure without lintian and unzip failed: $(tail -n 20 "$work/tests-lacking.log")"
+  grep -q "The release will skip tests for what this machine lacks" "$work/tests-lacking.log" &&
+    grep -q "^ *apt-get install unzip lintian$" "$work/tests-lacking.log" ||
+    fail "configure did not say once what the tests lack: $(grep -A4 Warning "$work/tests-lacking.log")"
+  echo "configure names all four that the release lacks, with one apt-get line, and stops;" \
+    "and where only tools of its tests are missing, says so once, with one apt-get line"
 }
 
 release_summary_guard() {
