@@ -72,6 +72,13 @@ set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging)
 file(GLOB docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
 project_tool_test(docs/links
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_test.sh ${PROJECT_SOURCE_DIR}/README.md ${docs})
+# The check refuses a stand-in with a broken anchor and a missing file,
+# naming both, and passes its good link.
+project_tool_test(docs/links_check_refuses_broken_links
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/expect_failure.sh 1
+    "docs_links_stand_in.md:5: #no-such-heading: no heading of docs_links_stand_in.md has the anchor #no-such-heading$"
+    "docs_links_stand_in.md:6: no_such_file.md: no file no_such_file.md$" --
+    bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_test.sh ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_links_stand_in.md)
 
 # A build as a packager configures it (packaging_test.sh): configured and
 # built once, in a throwaway folder, for the tests that look at it.
