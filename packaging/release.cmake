@@ -140,6 +140,8 @@ add_custom_target(build_record ALL
 # another user elsewhere, compared byte for byte.
 project_tool_test(release/files NEEDS sha256sum
   COMMAND ${release_test} files ${release_packages} ${release_files})
+project_tool_test(release/readme_files COMMAND ${release_test} readme_files ${release_packages}
+  ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_VERSION} ${release_files})
 project_tool_test(release/record NEEDS dpkg-query
   COMMAND ${release_test} record ${release_packages} ${record} ${release_compilers})
 project_tool_test(release/lintian NEEDS lintian

@@ -52,10 +52,24 @@ endif()
 # packaging workflow as it configures a project, the check of the flavours
 # in cmake/targets.cmake against a project that mixes them.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
-    check_version_guard release_lacks_guard release_summary_guard)
+    check_version_guard release_lacks_guard release_summary_guard readme_files_guard)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()
+# The lintian overrides that the packages carry each name their tag's one
+# path, with a reason; the check refuses a stand-in whose override names
+# none.
+set(release_test bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh)
+project_tool_test(ci/lintian_overrides
+  COMMAND ${release_test} overrides ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/packaging/lintian)
+project_tool_test(ci/lintian_overrides_check_refuses_one_without_a_path
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/expect_failure.sh 1
+    "^5: calendar-ko: initial-upload-closes-no-bugs$" --
+    ${release_test} overrides ${PROJECT_BINARY_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/harness/lintian_overrides_stand_in)
+project_tool_test(ci/installed_size_guard NEEDS dpkg-deb COMMAND bash
+  ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/installed_size_guard
+  installed_size_guard ${PROJECT_SOURCE_DIR})
 project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
   ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
 # configure stops there: its error, not a warning.

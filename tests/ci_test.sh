@@ -27,6 +27,13 @@
 #     a test that configure skips notes itself and why in the release's
 #     log of skipped tests; the release's summary names each, and with
 #     CI=true fails, and says that none was skipped where none was
+#   <work> readme_files_guard <source folder>
+#     the release test's check of its files against the README's table
+#     passes what the table names, and refuses a release without one
+#     target's tarball, and one with a file more
+#   <work> installed_size_guard <source folder>
+#     the release test's Installed-Size check passes a stand-in package
+#     that states it right, and refuses one that states it wrong
 #   <work> check_version_guard <source folder>
 #     cmake/check_version.cmake says which CMake it found and passes it, and
 #     fails, saying why, where the project needs a later one
@@ -313,6 +320,52 @@ STAND_IN
   grep -q "^release: none of its 3 tests was skipped$" <<< "$output" ||
     fail "the summary of a run without a skipped test: $output"
   echo "a skipped test notes itself; the summary names it and why, and fails it with CI=true"
+}
+
+readme_files_guard() {
+  # The files that the README names, at a stand-in version: all of them
+  # pass; without one target's tarball, or with one more file, the check
+  # fails, naming it.
+  local named status=0
+  named=$(awk '/^## Installing a release/, /^- \*\*The Debian/' "$source/README.md" |
+    grep -o '`[^`]*<version>[^`]*`' | tr -d '`' | sed 's/<version>/9.9/g' | sort -u)
+  grep -q -x "calendar-9.9-linux-s390x.tar.gz" <<< "$named" ||
+    fail "the README's table names no s390x tarball to leave out: $named"
+  local check=(bash "$source/tests/release_test.sh" readme_files "$work" "$source/README.md" 9.9)
+  mapfile -t all <<< "$named"
+  "${check[@]}" "${all[@]}" > "$work/all.log" 2>&1 ||
+    fail "the check refuses the files that the README names: $(cat "$work/all.log")"
+  mapfile -t lacking < <(grep -v -x "calendar-9.9-linux-s390x.tar.gz" <<< "$named")
+  "${check[@]}" "${lacking[@]}" > "$work/lacking.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "makes none of what the README names: calendar-9.9-linux-s390x.tar.gz$" \
+    "$work/lacking.log" || fail "a release without a target gave status $status: $(cat "$work/lacking.log")"
+  status=0
+  "${check[@]}" "${all[@]}" calendar-9.9-linux-riscv64.tar.gz > "$work/extra.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "does not name: calendar-9.9-linux-riscv64.tar.gz$" "$work/extra.log" ||
+    fail "a release with a file the README lacks gave status $status: $(cat "$work/extra.log")"
+  echo "the README's files check passes them all, and refuses a release without a target or with one more"
+}
+
+installed_size_guard() {
+  # Two stand-in packages of one file of 2000 bytes (2 KiB) in four
+  # folders: 6 KiB, stated right in one and wrong in the other.
+  local size status=0
+  for size in 6 7; do
+    mkdir -p "$work/tree-$size/DEBIAN" "$work/tree-$size/usr/share/doc/stand-in"
+    head -c 2000 /dev/zero > "$work/tree-$size/usr/share/doc/stand-in/file"
+    printf '%s\n' "Package: stand-in" "Version: 1" "Architecture: all" \
+      "Maintainer: a stand-in <stand-in@example.org>" "Installed-Size: $size" \
+      "Description: a stand-in" > "$work/tree-$size/DEBIAN/control"
+    dpkg-deb --root-owner-group --build "$work/tree-$size" "$work/stand-in-$size.deb" > /dev/null ||
+      fail "the stand-in package of $size KiB was not built"
+  done
+  local check=(bash "$source/tests/release_test.sh" installed_size "$work")
+  "${check[@]}" stand-in-6.deb > "$work/right.log" 2>&1 ||
+    fail "the check refuses a right Installed-Size: $(cat "$work/right.log")"
+  "${check[@]}" stand-in-7.deb > "$work/wrong.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "Installed-Size of stand-in-7.deb is 7, where its files take 6 KiB" \
+    "$work/wrong.log" || fail "a wrong Installed-Size gave status $status: $(cat "$work/wrong.log")"
+  echo "the Installed-Size check passes a right one and refuses a wrong one"
 }
 
 check_version_guard() {

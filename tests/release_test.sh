@@ -5,6 +5,8 @@
 #   files <packages> <file>...
 #     the folder holds those files, each with a .sha256 beside it that
 #     sha256sum checks, and nothing else
+#   readme_files <packages> <README> <version> <file>...
+#     the files are those that the README's table of the release names
 #   zip <packages> <zip> <golden folder>
 #     the Windows zip, unpacked into an empty folder: its listing, its
 #     texts' CR LF, no builder's uid in it, and calendar.exe and
@@ -20,6 +22,12 @@
 #     unpacked, its programs run under its emulator (with the cross
 #     toolchain's C library, as the cross build's tests run); and man
 #     renders its pages
+#   installed_size <packages> <deb>
+#     its Installed-Size is what its files and folders take, as
+#     dpkg-gencontrol counts them (also checked by deb)
+#   overrides <packages> <lintian overrides file>
+#     each override names its tag and the one path it is for, under a
+#     comment that gives its reason
 #   lintian <packages> <deb>...
 #     lintian on the packages: no error and no warning but those their
 #     overrides name, each with its reason
@@ -98,6 +106,22 @@ files() {
   ls -l "$packages"
 }
 
+# readme_files <README> <version> <file>...: the release makes the files
+# that the README's "Installing a release" names (its table, the zip, the
+# build record), at this version, and no other.
+readme_files() {
+  local readme=$1 version=$2 named missing extra
+  shift 2
+  named=$(awk '/^## Installing a release/, /^- \*\*The Debian/' "$readme" |
+    grep -o '`[^`]*<version>[^`]*`' | tr -d '`' | sed "s/<version>/$version/g" | sort -u)
+  [ -n "$named" ] || fail "the README names no file of the release"
+  missing=$(comm -23 <(printf '%s\n' "$named") <(printf '%s\n' "$@" | sort -u))
+  extra=$(comm -13 <(printf '%s\n' "$named") <(printf '%s\n' "$@" | sort -u))
+  [ -z "$missing" ] || fail "the release makes none of what the README names: $(xargs <<< "$missing")"
+  [ -z "$extra" ] || fail "the release makes what the README does not name: $(xargs <<< "$extra")"
+  echo "the release makes the $(grep -c . <<< "$named") files that the README names"
+}
+
 zip() {
   local zip=$1 golden=$2 top=${1%.zip}
   mkdir "$work/unpacked"
@@ -151,6 +175,18 @@ run_golden() {
   same_bytes "$work/got" "$golden/fixedcal.out" "$what fixedcal-ko"
 }
 
+# installed_size <deb>: its Installed-Size is what dpkg-gencontrol counts:
+# each file's size in KiB, rounded up, and 1 for each folder or link (the
+# root's own aside).
+installed_size() {
+  local deb=$packages/$1 stated counted
+  stated=$(dpkg-deb --field "$deb" Installed-Size)
+  counted=$(dpkg-deb --contents "$deb" | awk '$6 == "./" { next }
+    $1 ~ /^[dl]/ { kib += 1; next } { kib += int(($3 + 1023) / 1024) } END { print kib + 0 }')
+  [ "$stated" = "$counted" ] || fail "the Installed-Size of $1 is $stated, where its files take $counted KiB"
+  echo "Installed-Size: $stated KiB, as its files and folders take"
+}
+
 deb() {
   local file=$1 golden=$2 deb=$packages/$1 info contents root=$work/root
   shift 2
@@ -184,6 +220,7 @@ deb() {
 rw-r--r-- 0/0 control.tar.xz
 rw-r--r-- 0/0 data.tar.xz" ] || fail "the members of $file, with their modes and owners:
 $members"
+  installed_size "$file"
   contents=$(dpkg-deb --contents "$deb")
   echo "$contents"
   same_lists "$(awk '$1 !~ /^d/ { print $6 }' <<< "$contents")" "./usr/bin/calendar-ko
@@ -228,6 +265,20 @@ $members"
   done
   echo "$file: Depends: $depends; calendar-ko and fixedcal-ko answer${emulator:+ under ${emulator[*]}}," \
     "and man renders their pages"
+}
+
+# overrides <file>: each override of the lintian overrides file names its
+# tag and the one path it is for, so that it hides nothing else, and has
+# its reason in the comment above it.
+overrides() {
+  local file=$1 bad
+  bad=$(awk '/^#/ { commented = 1; next }
+    /^$/ { next }
+    !/^calendar-ko: [a-z0-9-]+ \[[^] ]+\]$/ || !commented { print NR ": " $0 }
+    { commented = 0 }' "$file")
+  [ -z "$bad" ] || fail "lintian overrides without a path or a reason, in $file:
+$bad"
+  echo "each lintian override names its tag and path, with its reason: $file"
 }
 
 lintian_check() {
@@ -400,5 +451,6 @@ summary() {
 
 case $behaviour in
   lintian) lintian_check "$@" ;;
+  overrides) overrides "$@" ;;
   *) "$behaviour" "$@" ;;
 esac
