@@ -52,7 +52,8 @@ endif()
 # packaging workflow as it configures a project, the check of the flavours
 # in cmake/targets.cmake against a project that mixes them.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
-    check_version_guard release_lacks_guard release_summary_guard readme_files_guard)
+    check_version_guard release_lacks_guard release_summary_guard readme_files_guard
+    same_builds_guard)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()

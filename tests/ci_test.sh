@@ -31,6 +31,10 @@
 #     the release test's check of its files against the README's table
 #     passes what the table names, and refuses a release without one
 #     target's tarball, and one with a file more
+#   <work> same_builds_guard <source folder>
+#     the reproducibility test's comparison passes two stand-in releases
+#     that are the same, and fails, naming it, where their last file
+#     differs
 #   <work> installed_size_guard <source folder>
 #     the release test's Installed-Size check passes a stand-in package
 #     that states it right, and refuses one that states it wrong
@@ -344,6 +348,25 @@ readme_files_guard() {
   [ "$status" = 1 ] && grep -q "does not name: calendar-9.9-linux-riscv64.tar.gz$" "$work/extra.log" ||
     fail "a release with a file the README lacks gave status $status: $(cat "$work/extra.log")"
   echo "the README's files check passes them all, and refuses a release without a target or with one more"
+}
+
+same_builds_guard() {
+  # Two stand-in releases of three files: the same, then the last file
+  # different in the second by one byte.
+  local name status=0
+  mkdir -p "$work/first" "$work/second"
+  for name in a.deb b.tar.gz c.zip; do
+    printf '%s\n' "$name" > "$work/first/$name"
+    cp "$work/first/$name" "$work/second/$name"
+  done
+  local check=(bash "$source/tests/release_test.sh" same_builds "$work/first" "$work/second")
+  "${check[@]}" a.deb b.tar.gz c.zip > "$work/same.log" 2>&1 ||
+    fail "the comparison fails two builds that are the same: $(cat "$work/same.log")"
+  printf 'c.zap\n' > "$work/second/c.zip"
+  "${check[@]}" a.deb b.tar.gz c.zip > "$work/differ.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "not reproducible: c.zip differ" "$work/differ.log" ||
+    fail "builds that differ in their last file gave status $status: $(cat "$work/differ.log")"
+  echo "the comparison of two builds passes the same files, and names the one that differs"
 }
 
 installed_size_guard() {

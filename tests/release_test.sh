@@ -46,6 +46,8 @@
 #     in a folder whose path holds a space, later, with another umask and
 #     time zone: every file the same, byte for byte, or the file named and
 #     diffoscope's account of the difference
+#   same_builds <packages> <second packages folder> <file>...
+#     each file the same in both folders (as reproducible compares them)
 #   summary <packages> <count of tests> <log of the skipped tests>
 #     after the tests (CTest's post-test command): each test that was
 #     skipped, with its reason, or that none was; with CI=true, a skipped
@@ -366,6 +368,25 @@ record() {
   cat "$packages/$record"
 }
 
+# same_builds <second packages folder> <file>...: each file is the same,
+# byte for byte, in both folders, or those that differ are named, with
+# diffoscope's account of each difference.
+same_builds() {
+  local second=$1 differ=() file
+  shift
+  (($#)) || fail "no file to compare"
+  for file in "$@"; do
+    cmp -s "$packages/$file" "$second/$file" || differ+=("$file")
+  done
+  if ((${#differ[@]})); then
+    for file in "${differ[@]}"; do
+      echo "=== $file differs between the two builds"
+      diffoscope --text - "$packages/$file" "$second/$file" 2>&1 | head -n 60 || true
+    done
+    fail "not reproducible: ${differ[*]} differ between $packages and the second build"
+  fi
+}
+
 reproducible() {
   local source=$1
   shift
@@ -407,17 +428,8 @@ reproducible() {
     fail "the second build failed"
   }
   head -n 1 "$work/second-build.log"
-  local second="$copy/build/release/packages" differ=() file
-  for file in "$@"; do
-    cmp -s "$packages/$file" "$second/$file" || differ+=("$file")
-  done
-  if ((${#differ[@]})); then
-    for file in "${differ[@]}"; do
-      echo "=== $file differs between the two builds"
-      diffoscope --text - "$packages/$file" "$second/$file" 2>&1 | head -n 60 || true
-    done
-    fail "not reproducible: ${differ[*]} differ between $packages and the second build"
-  fi
+  local second="$copy/build/release/packages" file
+  same_builds "$second" "$@"
   echo "the second build, in $copy, gave the same bytes (SHA-256 of the first, of the second):"
   for file in "$@"; do
     printf '%s %s  %s\n' "$(cut -d' ' -f1 "$packages/$file.sha256")" \
