@@ -5,24 +5,50 @@
 // (tests/fuzz/corpus), which holds only what those cannot say.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "input_cases.h"
 #include "read_file.h"
 #include "session_check.h"
 
 namespace {
 
-std::map<std::string, std::string> kept()
+std::map<std::string, std::string> kept(const std::filesystem::path& corpus = CORPUS_DIR)
 {
     std::map<std::string, std::string> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         inputs["kept " + entry.path().filename().string()] = read_file(entry.path());
     }
     return inputs;
+}
+
+// The inputs of a corpus folder that repeat a held session, each
+// "<kept> is <held>" on a line of its own; empty where none does.
+std::string repeats_in(const std::filesystem::path& corpus,
+                       const std::map<std::string, std::string>& held)
+{
+    std::string repeats;
+    for (const auto& [name, input] : kept(corpus)) {
+        const std::string& bytes = input;  // a lambda may not capture a binding (clang 14)
+        const auto same = std::find_if(held.begin(), held.end(),
+                                       [&](const auto& seed) { return seed.second == bytes; });
+        if (same != held.end()) {
+            repeats += "\n  " + name + " is " + same->first;
+        }
+    }
+    return repeats;
+}
+
+// Whether some held session's bytes are these.
+bool holds(const std::map<std::string, std::string>& held, const std::string& bytes)
+{
+    return std::any_of(held.begin(), held.end(),
+                       [&](const auto& seed) { return seed.second == bytes; });
 }
 
 }  // namespace
@@ -49,18 +75,46 @@ TEST(FuzzCorpus, EverySessionIsWhatTheModelSays)
 }
 
 // A kept input says what no table row or golden session says: one that
-// repeats them is a second home for their case.
+// repeats them is a second home for their case. The check names a
+// stand-in corpus's copy of a golden input.
 TEST(FuzzCorpus, KeepsNothingThatTheTestsHold)
 {
     const std::map<std::string, std::string> held = held_sessions(GOLDEN_DIR);
-    std::string repeats;
-    for (const auto& [name, input] : kept()) {
-        const std::string& bytes = input;  // a lambda may not capture a binding (clang 14)
-        const auto same = std::find_if(held.begin(), held.end(),
-                                       [&](const auto& seed) { return seed.second == bytes; });
-        if (same != held.end()) {
-            repeats += "\n  " + name + " is " + same->first;
+    const std::string repeats = repeats_in(CORPUS_DIR, held);
+    EXPECT_TRUE(repeats.empty()) << "kept inputs that the tests hold:" << repeats;
+
+    // In the build's folder for the tests, where CTest runs them: this test
+    // alone writes there.
+    const std::filesystem::path stand_in = std::filesystem::current_path() / "corpus-stand-in";
+    std::filesystem::remove_all(stand_in);
+    std::filesystem::create_directories(stand_in);
+    {
+        std::ofstream copy(stand_in / "copy", std::ios::binary);
+        copy << std::string(1, '\0')
+             << read_file(std::filesystem::path(GOLDEN_DIR) / "july-2018.in");
+    }
+    const std::string found = repeats_in(stand_in, held);
+    std::filesystem::remove_all(stand_in);
+    EXPECT_EQ(found, "\n  kept copy is golden july-2018.in");
+}
+
+// The held sessions, from which the fuzzer starts and which the kept
+// corpus must not repeat: every row of the input cases' table and every
+// golden input, each a seed (a format byte of 0, then the input).
+TEST(FuzzCorpus, HoldsEveryTableRowAndGoldenInput)
+{
+    const std::map<std::string, std::string> held = held_sessions(GOLDEN_DIR);
+    std::size_t seeds = 0;
+    for (const session_case& c : input_cases()) {
+        EXPECT_TRUE(holds(held, std::string(1, '\0') + c.input)) << "the table's " << c.name;
+        ++seeds;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(GOLDEN_DIR)) {
+        if (entry.path().extension() == ".in") {
+            EXPECT_TRUE(holds(held, std::string(1, '\0') + read_file(entry.path())))
+                << "the golden " << entry.path().filename();
+            ++seeds;
         }
     }
-    EXPECT_TRUE(repeats.empty()) << "kept inputs that the tests hold:" << repeats;
+    EXPECT_EQ(held.size(), seeds);
 }
