@@ -63,6 +63,7 @@ stand_ins() {
 #!/usr/bin/env bash
 if [ "\$1" = --workflow ] && [ "\$2" = --preset ]; then
   echo "\$3" >> "$work/ran"
+  echo "\$3 \$PWD" >> "$work/where"
   case " \${FAILING:-} " in
     *" \$3 "*) echo "workflow \$3 fails here"; exit 1 ;;
   esac
@@ -84,8 +85,10 @@ EOF
 run_ci() {
   stand_ins
   : > "$work/ran"
+  : > "$work/where"
   status=0
-  PATH="$work/bin:$PATH" bash "$source/.ci/run" "$@" > "$work/log" 2>&1 || status=$?
+  # As this user: another could not run the stand-ins in this folder.
+  PATH="$work/bin:$PATH" CI_USER="" bash "$source/.ci/run" "$@" > "$work/log" 2>&1 || status=$?
 }
 
 failing_workflow() {
@@ -138,7 +141,18 @@ $(cat "$work/log")"
 $(sort "$work/ran" | xargs)
 the workflow presets:
 $(xargs <<< "$presets")"
-  echo ".ci/run ran each of the $(wc -l < "$work/ran") workflow presets once"
+  # The default build's workflows from a copy whose path holds a space and
+  # a quote, the others here.
+  local workflow where
+  while read -r workflow where; do
+    if [ "$(cd "$source" && "$real_cmake" -P .ci/workflows.cmake | awk -v w="$workflow" '$1 == w { print $2 }')" = default ]; then
+      [[ "$where" == *"/it's a copy/calendar" ]] || fail "$workflow ran in $where, not in the odd copy"
+    else
+      [ "$where" = "$source" ] || fail "$workflow ran in $where, not in the checkout"
+    fi
+  done < "$work/where"
+  echo ".ci/run ran each of the $(wc -l < "$work/ran") workflow presets once, the default" \
+    "build's from a copy whose path holds a space and a quote"
 }
 
 # The owners of files, as dpkg says, asked once for all of them (each
