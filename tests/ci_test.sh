@@ -269,15 +269,18 @@ packaging_flags_guard() {
 }
 
 release_lacks_guard() {
-  # PATH: every program of /usr/bin but four that the release needs.
-  mkdir -p "$work/path"
-  ln -s /usr/bin/* "$work/path/"
+  # PATH: every program of /usr/bin but four that the release needs, in a
+  # folder whose path holds no quote (which the make program's path, in
+  # a makefile, may not).
+  path_folder=$(mktemp -d)  # not local: the trap removes it at the end
+  trap 'rm -rf "$path_folder"' EXIT
+  ln -s /usr/bin/* "$path_folder/"
   local lacking=(fakeroot i686-linux-gnu-g++ x86_64-w64-mingw32-g++-posix dpkg-architecture)
   local program status=0
   for program in "${lacking[@]}"; do
-    rm -f "$work/path/$program"
+    rm -f "$path_folder/$program"
   done
-  PATH="$work/path" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/build" \
+  PATH="$path_folder" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/build" \
     -D CALENDAR_RELEASE=ON > "$work/configure.log" 2>&1 || status=$?
   [ "$status" = 1 ] || fail "configure without ${lacking[*]} gave status $status: $(tail -n 20 "$work/configure.log")"
   grep -q "The release needs what this machine lacks:" "$work/configure.log" ||
@@ -292,10 +295,10 @@ release_lacks_guard() {
   # With what the build needs but two tools of the tests: configure goes
   # on, and says once what the tests will skip for, with one apt-get line.
   for program in "${lacking[@]}"; do
-    ln -s "/usr/bin/$program" "$work/path/"
+    ln -s "/usr/bin/$program" "$path_folder/"
   done
-  rm -f "$work/path/lintian" "$work/path/unzip"
-  PATH="$work/path" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/tests-lacking" \
+  rm -f "$path_folder/lintian" "$path_folder/unzip"
+  PATH="$path_folder" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/tests-lacking" \
     -D CALENDAR_RELEASE=ON > "$work/tests-lacking.log" 2>&1 ||
     fail "configure without lintian and unzip failed: $(tail -n 20 "$work/tests-lacking.log")"
   grep -q "The release will skip tests for what this machine lacks" "$work/tests-lacking.log" &&
@@ -316,7 +319,7 @@ enable_testing()
 include("$source/cmake/packages.cmake")
 project_skipped_test(release/stand_in "its tool is not installed (Debian: tool)")
 set_property(TEST release/stand_in APPEND PROPERTY ENVIRONMENT
-  CALENDAR_SKIP_LOG=$work/skipped.log CALENDAR_TEST_NAME=release/stand_in)
+  "CALENDAR_SKIP_LOG=$work/skipped.log" CALENDAR_TEST_NAME=release/stand_in)
 STAND_IN
   "$real_cmake" -S "$work/project" -B "$work/project/build" > "$work/configure.log" 2>&1 ||
     fail "the stand-in project did not configure: $(cat "$work/configure.log")"
