@@ -270,9 +270,10 @@ packaging_flags_guard() {
 
 release_lacks_guard() {
   # PATH: every program of /usr/bin but four that the release needs, in a
-  # folder whose path holds no quote (which the make program's path, in
-  # a makefile, may not).
-  path_folder=$(mktemp -d)  # not local: the trap removes it at the end
+  # folder of /tmp, whose path holds no quote (which the make program's
+  # path, in a makefile, may not; TMPDIR may hold one, as the clang
+  # workflow's does).
+  path_folder=$(mktemp -d -p /tmp)  # not local: the trap removes it at the end
   trap 'rm -rf "$path_folder"' EXIT
   ln -s /usr/bin/* "$path_folder/"
   local lacking=(fakeroot i686-linux-gnu-g++ x86_64-w64-mingw32-g++-posix dpkg-architecture)
