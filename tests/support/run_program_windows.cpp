@@ -36,6 +36,30 @@ constexpr int paces_of_silence = 4;
     throw std::runtime_error(what + ": error " + std::to_string(::GetLastError()));
 }
 
+// wine, on a busy machine, now and then refuses to start a program with
+// ERROR_INTERNAL_ERROR (seen once in a run of .ci/run, two lanes, the
+// same test passing in three runs after): such a start is tried again,
+// a few times, a moment apart.
+constexpr int start_tries = 3;
+constexpr DWORD start_pause_ms = 200;
+
+// CreateProcessW, tried again where it fails with ERROR_INTERNAL_ERROR;
+// returns whether the program started (GetLastError says why not).
+bool start_process(std::wstring& command_line, const std::filesystem::path& workdir,
+                   STARTUPINFOW& startup, PROCESS_INFORMATION& started)
+{
+    for (int tried = 1;; ++tried) {
+        if (::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             workdir.wstring().c_str(), &startup, &started)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || tried == start_tries) {
+            return false;
+        }
+        ::Sleep(start_pause_ms);
+    }
+}
+
 void write_file(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary);
@@ -188,8 +212,7 @@ program_run run_program(const std::filesystem::path& program, const std::string&
         startup.hStdError = err.get();
         std::wstring command_line = quoted(program.wstring());
         PROCESS_INFORMATION started{};
-        if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                              workdir.wstring().c_str(), &startup, &started)) {
+        if (!start_process(command_line, workdir, startup, started)) {
             if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
                 run.exit_status = command_not_found;
                 run.errors = "cannot start " + program.string();
