@@ -155,6 +155,10 @@ if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build/default")
     ${PROJECT_SOURCE_DIR})
   project_tool_test(docs/commands_select_tests
     COMMAND ${docs_commands_test} ${PROJECT_SOURCE_DIR}/README.md ${docs})
+  # The README's install command as it writes it, with HOME in the
+  # build's own folder, so that it installs nowhere else.
+  project_tool_test(docs/readme_install
+    COMMAND ${install_test} readme_install ${PROJECT_SOURCE_DIR} ${golden})
   project_tool_test(docs/commands_check_refuses_an_empty_selection
     COMMAND ${docs_commands_test} refuses ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_commands_stand_in.md)
 endif()

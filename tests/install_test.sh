@@ -7,6 +7,10 @@
 #     pages name them and each other, and, unless sanitized, each program
 #     needs the C library alone (the C++ library and its kin would cost a
 #     third more memory at start-up)
+#   <work> readme_install <source folder> <golden folder>
+#     the README's install command, as the README writes it, run in the
+#     source folder with HOME in the work folder: the installed tree in
+#     HOME is whole, and its programs answer
 #   <work> manual_pages
 #     man renders both installed pages without a warning
 #   <work> compile_flags <cmake> <C++ compiler> <build folder> <hardened: 1 or 0>
@@ -40,6 +44,18 @@ install() {
     done
   fi
   echo "installed both programs; they answer, and their pages name them"
+}
+
+readme_install() {
+  local source=$1 golden=$2 command
+  command=$(grep -o '`cmake --install [^`]*`' "$source/README.md" | head -n 1 | tr -d '`')
+  [ -n "$command" ] || fail "the README shows no cmake --install command"
+  rm -rf "$work/home"
+  mkdir -p "$work/home"
+  (cd "$source" && HOME="$work/home" sh -c "$command") > /dev/null ||
+    fail "the README's \`$command\` failed"
+  check_installed "$work/home/.local" calendar fixedcal "$golden"
+  echo "the README's \`$command\` installs both programs, which answer, and their pages"
 }
 
 manual_pages() {
