@@ -349,8 +349,7 @@ readme_files_guard() {
   # pass; without one target's tarball, or with one more file, the check
   # fails, naming it.
   local named status=0
-  named=$(awk '/^## Installing a release/, /^- \*\*The Debian/' "$source/README.md" |
-    grep -o '`[^`]*<version>[^`]*`' | tr -d '`' | sed 's/<version>/9.9/g' | sort -u)
+  named=$(bash "$source/tests/release_test.sh" readme_names "$work" "$source/README.md" 9.9)
   grep -q -x "calendar-9.9-linux-s390x.tar.gz" <<< "$named" ||
     fail "the README's table names no s390x tarball to leave out: $named"
   local check=(bash "$source/tests/release_test.sh" readme_files "$work" "$source/README.md" 9.9)

@@ -5,6 +5,8 @@
 #   files <packages> <file>...
 #     the folder holds those files, each with a .sha256 beside it that
 #     sha256sum checks, and nothing else
+#   readme_names <packages> <README> <version>
+#     the files that the README's table of the release names, one a line
 #   readme_files <packages> <README> <version> <file>...
 #     the files are those that the README's table of the release names
 #   zip <packages> <zip> <golden folder>
@@ -55,6 +57,7 @@
 set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
+source "$(dirname "$0")/support/copy_sources.sh"
 behaviour=$1 packages=$2
 shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-release-XXXXXX")
@@ -108,14 +111,21 @@ files() {
   ls -l "$packages"
 }
 
+# readme_names <README> <version>: the files that the README's
+# "Installing a release" names (its table, the zip, the build record), at
+# this version, one a line, sorted.
+readme_names() {
+  awk '/^## Installing a release/, /^- \*\*The Debian/' "$1" |
+    grep -o '`[^`]*<version>[^`]*`' | tr -d '`' | sed "s/<version>/$2/g" | sort -u
+}
+
 # readme_files <README> <version> <file>...: the release makes the files
 # that the README's "Installing a release" names (its table, the zip, the
 # build record), at this version, and no other.
 readme_files() {
   local readme=$1 version=$2 named missing extra
   shift 2
-  named=$(awk '/^## Installing a release/, /^- \*\*The Debian/' "$readme" |
-    grep -o '`[^`]*<version>[^`]*`' | tr -d '`' | sed "s/<version>/$version/g" | sort -u)
+  named=$(readme_names "$readme" "$version")
   [ -n "$named" ] || fail "the README names no file of the release"
   missing=$(comm -23 <(printf '%s\n' "$named") <(printf '%s\n' "$@" | sort -u))
   extra=$(comm -13 <(printf '%s\n' "$named") <(printf '%s\n' "$@" | sort -u))
@@ -398,13 +408,7 @@ reproducible() {
   mkdir -p "$copy" "$work/home"
   # The sources as they stand (tracked or not, but for what git ignores),
   # without their history: the date comes from the first build's.
-  if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
-    (cd "$source" && git ls-files -z --cached --others --exclude-standard |
-      xargs -0 -I{} sh -c 'test ! -e "{}" || printf "%s\0" "{}"' | tar --null -T - -cf -) |
-      tar -xf - -C "$copy"
-  else
-    (cd "$source" && tar --exclude=./build -cf - .) | tar -xf - -C "$copy"
-  fi
+  copy_sources "$source" "$copy"
   # Another user: as root, a uid and gid that are no one's here; as
   # anyone else, root in a user namespace of its own, where the machine
   # allows one, else the same user, said so.
