@@ -71,6 +71,16 @@ project_tool_test(ci/lintian_overrides_check_refuses_one_without_a_path
 project_tool_test(ci/installed_size_guard NEEDS dpkg-deb COMMAND bash
   ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/installed_size_guard
   installed_size_guard ${PROJECT_SOURCE_DIR})
+# The release test's lintian and tarball checks, each against stand-ins
+# that it must refuse: a package with a lintian error; a tarball whose
+# calendar-ko needs this system's loader, and one whose fixedcal-ko
+# writes a byte more.
+project_tool_test(ci/lintian_guard NEEDS lintian dpkg-deb COMMAND bash
+  ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/lintian_guard
+  lintian_guard ${PROJECT_SOURCE_DIR})
+project_tool_test(ci/tarball_guard NEEDS file readelf COMMAND bash
+  ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/tarball_guard
+  tarball_guard ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${golden})
 project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
   ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
 # configure stops there: its error, not a warning.

@@ -45,12 +45,21 @@
 #     the compile lines that the flags checks read are found in a build
 #     whose path holds a space and a quote (as CMake writes it, escaped),
 #     and a build without the programs' sources fails them, saying so
+#   <work> lintian_guard <source folder>
+#     the release test's lintian check refuses a stand-in package with an
+#     error (it has no copyright file), saying so
+#   <work> tarball_guard <source folder> <C++ compiler> <golden folder>
+#     the release test's tarball check passes a stand-in tarball whose
+#     static programs write the golden outputs, and refuses one whose
+#     calendar-ko runs only with this system's loader and libraries, and
+#     one whose fixedcal-ko writes a byte more
 # The stand-ins install nothing and build nothing: .ci/run finds every
 # package installed, and its workflows are the stand-in's.
 set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
 work=$1 behaviour=$2 source=$3
+shift 3
 rm -rf "$work"
 mkdir -p "$work/bin"
 real_cmake=$(command -v cmake)
@@ -449,4 +458,76 @@ compile_lines_guard() {
   echo "the compile lines are read where the path holds a space and a quote; none is refused"
 }
 
-"$behaviour"
+lintian_guard() {
+  mkdir -p "$work/tree/DEBIAN" "$work/tree/usr/share/stand-in"
+  echo "a stand-in" > "$work/tree/usr/share/stand-in/file"
+  printf '%s\n' "Package: stand-in" "Version: 1" "Architecture: all" \
+    "Maintainer: a stand-in <stand-in@example.org>" "Installed-Size: 1" \
+    "Description: a stand-in" " It is nothing." > "$work/tree/DEBIAN/control"
+  dpkg-deb --root-owner-group --build "$work/tree" "$work/stand-in.deb" > /dev/null ||
+    fail "the stand-in package was not built"
+  local status=0
+  bash "$source/tests/release_test.sh" lintian "$work" stand-in.deb > "$work/lintian.log" 2>&1 ||
+    status=$?
+  [ "$status" = 1 ] && grep -q "^E: stand-in: no-copyright-file" "$work/lintian.log" &&
+    grep -q "lintian reports errors or warnings" "$work/lintian.log" ||
+    fail "a package with a lintian error gave status $status: $(cat "$work/lintian.log")"
+  echo "the lintian check refuses a package that lintian finds an error in"
+}
+
+# stand_in_tarball <name> <compiler flags> <extra byte for fixedcal-ko:
+# yes or no>: a tarball as the release lays one out, whose programs write
+# the golden outputs (calendar-ko also gmon.out, where it runs).
+stand_in_tarball() {
+  local name=$1 flags=$2 extra=$3 top=$work/$1/calendar-9.9-linux-stand-in
+  mkdir -p "$top/bin" "$top/share/man/man1" "$top/share/doc/calendar-ko"
+  local program output
+  for program in calendar-ko fixedcal-ko; do
+    output=$golden/july-2018.out
+    [ "$program" = calendar-ko ] || output=$golden/fixedcal.out
+    {
+      echo '#include <cstdio>'
+      echo 'static const unsigned char bytes[] = {'
+      od -An -v -tu1 "$output" | tr -s ' \n' ',,' | sed 's/^,//'
+      [ "$program:$extra" != fixedcal-ko:yes ] || echo '10,'
+      echo '};'
+      echo 'int main() {'
+      if [ "$program" = calendar-ko ]; then
+        echo '  if (std::FILE* gmon = std::fopen("gmon.out", "w")) std::fclose(gmon);'
+      fi
+      echo '  return std::fwrite(bytes, 1, sizeof bytes, stdout) == sizeof bytes ? 0 : 1;'
+      echo '}'
+    } > "$work/$name-$program.cpp"
+    # shellcheck disable=SC2086  # the flags, a word each
+    "$compiler" $flags -O1 -o "$top/bin/$program" "$work/$name-$program.cpp" ||
+      fail "the stand-in $program was not built"
+    echo ".TH STAND-IN 1" | gzip -n > "$top/share/man/man1/$program.1.gz"
+  done
+  echo "a stand-in" > "$top/share/doc/calendar-ko/LICENSE"
+  tar --owner=0 --group=0 -czf "$work/$name/calendar-9.9-linux-stand-in.tar.gz" \
+    -C "$work/$name" calendar-9.9-linux-stand-in
+}
+
+tarball_guard() {
+  local compiler=$1 golden=$2 status=0
+  stand_in_tarball static -static no
+  stand_in_tarball dynamic "" no
+  stand_in_tarball longer -static yes
+  local check=(bash "$source/tests/release_test.sh" tarball)
+  "${check[@]}" "$work/static" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/static.log" 2>&1 ||
+    status=$?
+  [ "$status" != 77 ] || { cat "$work/static.log"; exit 77; }
+  [ "$status" = 0 ] || fail "the check refuses a static tarball that answers: $(cat "$work/static.log")"
+  "${check[@]}" "$work/dynamic" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/dynamic.log" 2>&1 ||
+    status=$?
+  [ "$status" = 1 ] && grep -q "calendar-ko asks for a dynamic loader" "$work/dynamic.log" ||
+    fail "a tarball whose calendar-ko needs this system's libraries gave status $status: $(cat "$work/dynamic.log")"
+  status=0
+  "${check[@]}" "$work/longer" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/longer.log" 2>&1 ||
+    status=$?
+  [ "$status" = 1 ] && grep -q "fixedcal-ko: first difference at byte 389," "$work/longer.log" ||
+    fail "a tarball whose fixedcal-ko writes a byte more gave status $status: $(cat "$work/longer.log")"
+  echo "the tarball check passes static programs that answer, and refuses a dynamic one and a wrong fixedcal-ko"
+}
+
+"$behaviour" "$@"
