@@ -95,8 +95,8 @@ function(release_target name)
     endif()
     project_tool_test(release/deb/${this_architecture} NEEDS dpkg-deb man ${needs}
       COMMAND ${release_test} deb ${release_packages} ${this_deb} ${golden} ${target_emulator})
-    project_tool_test(release/tarball/${target_processor} NEEDS readelf file ${static_emulator}
-      COMMAND ${release_test} tarball ${release_packages} ${this_tarball} ${golden}
+    project_tool_test(release/tarball/${target_processor} NEEDS readelf file man ${static_emulator}
+      COMMAND ${release_test} tarball ${release_packages} ${PROJECT_SOURCE_DIR}/README.md ${this_tarball} ${golden}
         ${static_emulator})
   endif()
   set(release_files ${release_files} PARENT_SCOPE)
@@ -139,7 +139,7 @@ add_custom_target(build_record ALL
 # sum; lintian's word on every .deb; and a second release, built by
 # another user elsewhere, compared byte for byte.
 project_tool_test(release/files NEEDS sha256sum
-  COMMAND ${release_test} files ${release_packages} ${release_files})
+  COMMAND ${release_test} files ${release_packages} ${PROJECT_SOURCE_DIR}/README.md ${release_files})
 project_tool_test(release/readme_files COMMAND ${release_test} readme_files ${release_packages}
   ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_VERSION} ${release_files})
 project_tool_test(release/record NEEDS dpkg-query

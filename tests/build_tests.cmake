@@ -53,7 +53,7 @@ endif()
 # in cmake/targets.cmake against a project that mixes them.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
     check_version_guard release_lacks_guard release_summary_guard readme_files_guard
-    same_builds_guard)
+    same_builds_guard docs_commands)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()
@@ -78,7 +78,7 @@ project_tool_test(ci/installed_size_guard NEEDS dpkg-deb COMMAND bash
 project_tool_test(ci/lintian_guard NEEDS lintian dpkg-deb COMMAND bash
   ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/lintian_guard
   lintian_guard ${PROJECT_SOURCE_DIR})
-project_tool_test(ci/tarball_guard NEEDS file readelf COMMAND bash
+project_tool_test(ci/tarball_guard NEEDS file readelf man COMMAND bash
   ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/tarball_guard
   tarball_guard ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${golden})
 project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
@@ -104,6 +104,17 @@ project_tool_test(docs/links_check_refuses_broken_links
     "docs_links_stand_in.md:5: #no-such-heading: no heading of docs_links_stand_in.md has the anchor #no-such-heading$"
     "docs_links_stand_in.md:6: no_such_file.md: no file no_such_file.md$" --
     bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_test.sh ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_links_stand_in.md)
+
+# Every command that the docs show has a way it is run, or a reason it
+# is not (docs_commands_test.sh, support/doc_commands.sh), and the check
+# refuses a stand-in's command that has none.
+set(docs_commands_test bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_commands_test.sh ${CMAKE_CTEST_COMMAND}
+  ${PROJECT_SOURCE_DIR})
+set(docs_stand_in ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_commands_stand_in.md)
+project_tool_test(docs/every_command_runs
+  COMMAND ${docs_commands_test} ways ${PROJECT_SOURCE_DIR}/README.md ${docs})
+project_tool_test(docs/ways_check_refuses_a_command_without_one
+  COMMAND ${docs_commands_test} refuses_ways ${docs_stand_in})
 
 # A build as a packager configures it (packaging_test.sh): configured and
 # built once, in a throwaway folder, for the tests that look at it.
@@ -161,8 +172,6 @@ endif()
 # selects none. The commands name test presets, whose build folder is the
 # default preset's: so only there.
 if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build/default")
-  set(docs_commands_test bash ${CMAKE_CURRENT_SOURCE_DIR}/docs_commands_test.sh ${CMAKE_CTEST_COMMAND}
-    ${PROJECT_SOURCE_DIR})
   project_tool_test(docs/commands_select_tests
     COMMAND ${docs_commands_test} ${PROJECT_SOURCE_DIR}/README.md ${docs})
   # The README's install command as it writes it, with HOME in the
@@ -170,5 +179,12 @@ if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build/default")
   project_tool_test(docs/readme_install
     COMMAND ${install_test} readme_install ${PROJECT_SOURCE_DIR} ${golden})
   project_tool_test(docs/commands_check_refuses_an_empty_selection
-    COMMAND ${docs_commands_test} refuses ${CMAKE_CURRENT_SOURCE_DIR}/harness/docs_commands_stand_in.md)
+    COMMAND ${docs_commands_test} refuses ${docs_stand_in})
+  # The docs' commands to run here, as they write them, in a folder that
+  # holds the sources and this build as build/default; the check refuses
+  # a stand-in's command that fails.
+  project_tool_test(docs/commands_run NEEDS man gprof valgrind
+    COMMAND ${docs_commands_test} run ${PROJECT_BINARY_DIR} ${golden} ${PROJECT_SOURCE_DIR}/README.md ${docs})
+  project_tool_test(docs/run_check_refuses_a_failing_command NEEDS man
+    COMMAND ${docs_commands_test} refuses_run ${PROJECT_BINARY_DIR} ${golden} ${docs_stand_in})
 endif()

@@ -45,6 +45,13 @@
 #     the compile lines that the flags checks read are found in a build
 #     whose path holds a space and a quote (as CMake writes it, escaped),
 #     and a build without the programs' sources fails them, saying so
+#   <work> docs_commands <source folder>
+#     .ci/run feeds the README's first command a session, and, after a
+#     build folder's workflows, runs the docs' commands for it, each as
+#     written, where the workflows ran (a ctest of the default one's, the
+#     s390x and the Windows sessions); it fails where the quick start's
+#     calendar answers otherwise, naming the default workflow, and where
+#     a command fails, naming the commands' report
 #   <work> lintian_guard <source folder>
 #     the release test's lintian check refuses a stand-in package with an
 #     error (it has no copyright file), saying so
@@ -79,8 +86,35 @@ if [ "\$1" = --workflow ] && [ "\$2" = --preset ]; then
   echo "workflow \$3 passes here"
   exit 0
 fi
+case "\$1" in
+  --preset) echo "configured \$2 here"; exit 0 ;;
+  --build)
+    echo "cmake \$*" >> "$work/commands"
+    # The quick start's calendar answers july-2018, or, where FAILING
+    # names quick_start, fixedcal's output.
+    case " \$* " in
+      *" --target calendar "*)
+        answer=july-2018.out
+        case " \${FAILING:-} " in *" quick_start "*) answer=fixedcal.out ;; esac
+        mkdir -p build/default/calendar
+        printf '#!/bin/sh\\ncat "%s"\\n' "$source/tests/golden/\$answer" > build/default/calendar/calendar
+        chmod +x build/default/calendar/calendar ;;
+    esac
+    exit 0 ;;
+esac
 exec "$real_cmake" "\$@"
 EOF
+  # ctest fails where FAILING names ctest; the emulators answer anything.
+  cat > "$work/bin/ctest" <<EOF
+#!/usr/bin/env bash
+echo "ctest \$*" >> "$work/commands"
+case " \${FAILING:-} " in *" ctest "*) echo "ctest fails here"; exit 8 ;; esac
+echo "ctest passes here"
+EOF
+  for emulator in qemu-s390x wine; do
+    printf '#!/bin/sh\necho "%s $*" >> "%s"\ncat > /dev/null\n' "$emulator" "$work/commands" \
+      > "$work/bin/$emulator"
+  done
   cat > "$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
 printf 'install ok installed'
@@ -95,6 +129,7 @@ run_ci() {
   stand_ins
   : > "$work/ran"
   : > "$work/where"
+  : > "$work/commands"
   status=0
   # As this user: another could not run the stand-ins in this folder.
   PATH="$work/bin:$PATH" CI_USER="" bash "$source/.ci/run" "$@" > "$work/log" 2>&1 || status=$?
@@ -458,6 +493,30 @@ compile_lines_guard() {
   echo "the compile lines are read where the path holds a space and a quote; none is refused"
 }
 
+docs_commands() {
+  run_ci default s390x windows
+  [ "$status" = 0 ] || fail ".ci/run failed where every command passed: $(cat "$work/log")"
+  local command
+  for command in "ctest --preset input-rules" "cmake --build --preset default --target update_golden" \
+    "qemu-s390x -L /usr/s390x-linux-gnu build/s390x/calendar/calendar" \
+    "wine build/windows/calendar/calendar.exe"; do
+    grep -q -x -F -- "$command" "$work/commands" ||
+      fail ".ci/run ran no \`$command\`: $(cat "$work/commands")"
+  done
+  grep -q "^the README's first command built calendar, which answered" "$work/log" ||
+    fail ".ci/run did not say that the quick start's calendar answered: $(cat "$work/log")"
+  FAILING=quick_start run_ci default
+  [ "$status" = 1 ] && grep -q "^failed: default" "$work/log" &&
+    grep -q "^the README's first command did not end with calendar's answer" "$work/log" ||
+    fail "a quick start whose calendar answers otherwise gave status $status: $(cat "$work/log")"
+  FAILING=ctest run_ci default
+  [ "$status" = 1 ] && grep -q "^failed: docs-default$" "$work/log" &&
+    grep -q "^the docs' command ended with status 8: cmake --build --preset default && ctest" "$work/log" ||
+    fail "a docs' command that fails gave status $status: $(cat "$work/log")"
+  echo ".ci/run feeds the quick start a session and runs the docs' commands after their" \
+    "workflows, and fails where the session's answer is wrong or a command fails"
+}
+
 lintian_guard() {
   mkdir -p "$work/tree/DEBIAN" "$work/tree/usr/share/stand-in"
   echo "a stand-in" > "$work/tree/usr/share/stand-in/file"
@@ -501,7 +560,7 @@ stand_in_tarball() {
     # shellcheck disable=SC2086  # the flags, a word each
     "$compiler" $flags -O1 -o "$top/bin/$program" "$work/$name-$program.cpp" ||
       fail "the stand-in $program was not built"
-    echo ".TH STAND-IN 1" | gzip -n > "$top/share/man/man1/$program.1.gz"
+    printf '.TH STAND-IN 1\n.SH NAME\n%s \\- a stand-in\n' "$program" | gzip -n > "$top/share/man/man1/$program.1.gz"
   done
   echo "a stand-in" > "$top/share/doc/calendar-ko/LICENSE"
   tar --owner=0 --group=0 -czf "$work/$name/calendar-9.9-linux-stand-in.tar.gz" \
@@ -514,16 +573,16 @@ tarball_guard() {
   stand_in_tarball dynamic "" no
   stand_in_tarball longer -static yes
   local check=(bash "$source/tests/release_test.sh" tarball)
-  "${check[@]}" "$work/static" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/static.log" 2>&1 ||
+  "${check[@]}" "$work/static" "$source/README.md" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/static.log" 2>&1 ||
     status=$?
   [ "$status" != 77 ] || { cat "$work/static.log"; exit 77; }
   [ "$status" = 0 ] || fail "the check refuses a static tarball that answers: $(cat "$work/static.log")"
-  "${check[@]}" "$work/dynamic" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/dynamic.log" 2>&1 ||
+  "${check[@]}" "$work/dynamic" "$source/README.md" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/dynamic.log" 2>&1 ||
     status=$?
   [ "$status" = 1 ] && grep -q "calendar-ko asks for a dynamic loader" "$work/dynamic.log" ||
     fail "a tarball whose calendar-ko needs this system's libraries gave status $status: $(cat "$work/dynamic.log")"
   status=0
-  "${check[@]}" "$work/longer" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/longer.log" 2>&1 ||
+  "${check[@]}" "$work/longer" "$source/README.md" calendar-9.9-linux-stand-in.tar.gz "$golden" > "$work/longer.log" 2>&1 ||
     status=$?
   [ "$status" = 1 ] && grep -q "fixedcal-ko: first difference at byte 389," "$work/longer.log" ||
     fail "a tarball whose fixedcal-ko writes a byte more gave status $status: $(cat "$work/longer.log")"

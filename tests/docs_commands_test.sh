@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Every ctest command that the docs show selects some test, as the file
-# writes it (what a reader copies): each code span, or line of fenced
-# code, of the given Markdown files that runs "ctest --preset", from
-# "ctest" to its end, run in the source folder with -N added, must list at
-# least one test. The presets' build folders must be configured.
-#   docs_commands_test.sh <ctest> <source folder> <Markdown file>...
-#   docs_commands_test.sh <ctest> <source folder> refuses <stand-in Markdown file>
-# refuses passes where the check fails on the stand-in, with status 1 and
-# the command that selects nothing named.
+# The commands that the docs show, as each file writes them (what a reader
+# copies; support/doc_commands.sh finds them), one behaviour a run:
+#   <ctest> <source folder> <Markdown file>...
+#     every ctest command selects some test: each code span, or line of
+#     fenced code, that runs "ctest --preset", from "ctest" to its end,
+#     run in the source folder with -N added, lists at least one; the
+#     presets' build folders must be configured
+#   <ctest> <source folder> refuses <stand-in Markdown file>
+#     that check fails on the stand-in, with status 1, naming the command
+#     that selects nothing
+#   <ctest> <source folder> ways <Markdown file>...
+#     every command has a way it is run (or a reason it is not), and each
+#     is listed with it
+#   <ctest> <source folder> run <build folder> <golden folder> <Markdown file>...
+#     each command whose way is "here" runs, as written, by sh, in a
+#     folder that holds the source folder's files and the build as
+#     build/default, fed a golden session, once calendar has run there
+#     (as after the README's example): status 0, and some output
+#   <ctest> <source folder> refuses_ways|refuses_run ... <stand-in Markdown file>
+#     those checks fail on the stand-in, with status 1, naming its command
+#     without a way, and its command that fails
 set -uo pipefail
 source "$(dirname "$0")/support/check.sh"
+source "$(dirname "$0")/support/doc_commands.sh"
 ctest_command=$1 source=$2
 shift 2
 
@@ -48,6 +61,79 @@ selects() {
   [ "$status" -ne 0 ] || echo "each of the $checked ctest commands of $* selects some test"
   return "$status"
 }
+
+# ways <file>...: 0 where each command of the files has a way, else 1,
+# naming those without one.
+ways() {
+  local where command way status=0 count=0
+  while read -r where command; do
+    way=$(doc_command_way "$command")
+    count=$((count + 1))
+    if [ -z "$way" ]; then
+      echo "$where \`$command\` has no way it is run (tests/support/doc_commands.sh)"
+      status=1
+    else
+      echo "$where ${way%%:*}: $command"
+    fi
+  done < <(doc_commands "$@")
+  [ "$count" -gt 0 ] || { echo "no command in $*"; return 1; }
+  [ "$status" -ne 0 ] || echo "each of the $count commands of the docs has a way it is run"
+  return "$status"
+}
+
+# run <build folder> <golden folder> <file>...: 0 where each command of
+# way "here" ends with status 0 and writes something, else 1, naming it.
+run() {
+  local build=$1 golden=$2 command status=0 count=0 ran
+  shift 2
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-docs-XXXXXX")
+  # shellcheck disable=SC2064  # the folder, now
+  trap "rm -rf '$work'" EXIT
+  local entry
+  for entry in "$source"/* "$source"/.[!.]*; do
+    [ -e "$entry" ] && [ "$(basename "$entry")" != build ] || continue
+    ln -s "$entry" "$work/$(basename "$entry")"
+  done
+  mkdir "$work/build"
+  ln -s "$build" "$work/build/default"
+  (cd "$work" && timeout 60 build/default/calendar/calendar < "$golden/july-2018.in" > /dev/null) ||
+    { echo "calendar did not run in $work"; return 1; }
+  while read -r command; do
+    count=$((count + 1))
+    ran=0
+    (cd "$work" && timeout 300 sh -c "$command") < "$golden/july-2018.in" > "$work/.out" 2> "$work/.err" ||
+      ran=$?
+    if [ "$ran" != 0 ] || [ ! -s "$work/.out" ]; then
+      echo "\`$command\`: status $ran, $(stat -c %s "$work/.out") bytes out: $(tail -n 5 "$work/.err")"
+      status=1
+    else
+      echo "\`$command\`: status 0, $(stat -c %s "$work/.out") bytes out"
+    fi
+  done < <(doc_commands_of_way here "$@")
+  [ "$count" -gt 0 ] || { echo "no command to run here in $*"; return 1; }
+  [ "$status" -ne 0 ] || echo "each of the $count commands to run here ran"
+  return "$status"
+}
+
+case ${1:-} in
+  ways) shift; ways "$@"; exit ;;
+  run) shift; run "$@"; exit ;;
+  refuses_ways|refuses_run)
+    check=${1#refuses_}
+    shift
+    output=$("$check" "$@")
+    status=$?
+    printf '%s\n' "$output"
+    case $check in
+      ways) expected="has no way it is run" ;;
+      run) expected=": status [1-9][0-9]*, " ;;
+    esac
+    [ "$status" -eq 1 ] && grep -q -- "$expected" <<< "$output" ||
+      fail "the check did not refuse the stand-in (status $status)"
+    echo "the check refuses the stand-in's command"
+    exit 0 ;;
+esac
 
 if [ "${1:-}" = refuses ]; then
   output=$(selects "$2")

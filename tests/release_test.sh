@@ -2,9 +2,9 @@
 # The release's packages (packaging/release.cmake), each tested as a user
 # gets it, one behaviour a run; a test that cannot run here exits 77,
 # saying why, which CTest reports as skipped (cmake/packages.cmake):
-#   files <packages> <file>...
+#   files <packages> <README> <file>...
 #     the folder holds those files, each with a .sha256 beside it that
-#     sha256sum checks, and nothing else
+#     the README's sha256sum command checks there, and nothing else
 #   readme_names <packages> <README> <version>
 #     the files that the README's table of the release names, one a line
 #   readme_files <packages> <README> <version> <file>...
@@ -33,12 +33,13 @@
 #   lintian <packages> <deb>...
 #     lintian on the packages: no error and no warning but those their
 #     overrides name, each with its reason
-#   tarball <packages> <tarball> <golden folder> [<static emulator>]
-#     the tarball, one top folder, every entry owned by root; its programs
-#     statically linked, and run in a root folder that holds nothing but
-#     the unpacked tarball (and, for another architecture, the static
-#     emulator that runs them there): a golden session each, gmon.out
-#     written where calendar ran
+#   tarball <packages> <README> <tarball> <golden folder> [<static emulator>]
+#     the tarball, one top folder, every entry owned by root, unpacked by
+#     the README's tar command; its programs statically linked, and run in
+#     a root folder that holds nothing but the unpacked tarball (and, for
+#     another architecture, the static emulator that runs them there): a
+#     golden session each, gmon.out written where calendar ran; and the
+#     README's man command shows the manual in the top folder
 #   record <packages> <record> <C++ compiler>...
 #     the build record names, at its installed version, the package of
 #     each compiler's driver and of the C library it links (libc.a, or
@@ -58,6 +59,7 @@ set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
 source "$(dirname "$0")/support/copy_sources.sh"
+source "$(dirname "$0")/support/doc_commands.sh"
 behaviour=$1 packages=$2
 shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-release-XXXXXX")
@@ -99,14 +101,26 @@ owned_by_root() {
 $others"
 }
 
+# readme_command <README> <program>: the README's command of the release
+# that runs that program, as it writes it.
+readme_command() {
+  local command
+  command=$(doc_commands_of_way release "$1" | grep -m 1 "^$2 ") ||
+    fail "the README shows no $2 command for the release"
+  echo "$command"
+}
+
 files() {
-  local expected=() file
+  local readme=$1 expected=() file check
+  shift
+  check=$(readme_command "$readme" sha256sum)
   for file in "$@"; do
     expected+=("$file" "$file.sha256")
     [ -f "$packages/$file" ] || fail "no $file in $packages: $(ls "$packages")"
     [ -f "$packages/$file.sha256" ] || fail "no $file.sha256 beside $file"
-    (cd "$packages" && sha256sum --check --strict "$file.sha256") || fail "$file.sha256 does not check"
+    (cd "$packages" && sh -c "${check//<file>/$file}") || fail "${check//<file>/$file} fails"
   done
+  echo "the README's \`$check\` checks each file"
   same_lists "$(ls -A "$packages")" "$(printf '%s\n' "${expected[@]}")" "the files in $packages"
   ls -l "$packages"
 }
@@ -307,12 +321,20 @@ lintian_check() {
 }
 
 tarball() {
-  local file=$1 golden=$2 emulator=${3:-} top=${1%.tar.gz} root=$work/root
+  local readme=$1 file=$2 golden=$3 emulator=${4:-} top=${2%.tar.gz} root=$work/root
   mkdir -p "$root"
   local listing
   listing=$(tar -tvzf "$packages/$file")
   owned_by_root "$listing" "$file"
-  tar -xzf "$packages/$file" -C "$root"
+  # Unpacked as the README says, where the tarball is.
+  [[ "$file" =~ ^calendar-([^-]+)-linux-(.+)\.tar\.gz$ ]] || fail "$file is no tarball's name"
+  local unpack
+  unpack=$(readme_command "$readme" tar)
+  unpack=${unpack//<version>/${BASH_REMATCH[1]}}
+  unpack=${unpack//<processor>/${BASH_REMATCH[2]}}
+  ln -s "$packages/$file" "$root/$file"
+  (cd "$root" && sh -c "$unpack") || fail "the README's \`$unpack\` fails"
+  rm "$root/$file"
   same_lists "$(cd "$root" && find . -type f | sort)" "./$top/bin/calendar-ko
 ./$top/bin/fixedcal-ko
 ./$top/share/man/man1/calendar-ko.1.gz
@@ -344,6 +366,11 @@ tarball() {
   fi
   run_golden "in a root of its own, the" "$golden" "$root" "${run[@]}" "/$top/bin/calendar-ko"
   [ -f "$root/gmon.out" ] || fail "calendar-ko wrote no gmon.out where it ran"
+  local manual
+  manual=$(readme_command "$readme" man)
+  (cd "$root/$top" && MANWIDTH=80 sh -c "$manual") > "$work/manual" 2>&1 && [ -s "$work/manual" ] ||
+    fail "the README's \`$manual\` fails in $top: $(cat "$work/manual")"
+  echo "the README's \`$unpack\` unpacks it, and \`$manual\` shows the manual there"
   echo "$file: both programs are static, and answer in a root of their own${emulator:+ under $emulator}"
 }
 
