@@ -66,7 +66,7 @@ selects() {
 # naming those without one.
 ways() {
   local where command way status=0 count=0
-  while read -r where command; do
+  while IFS=$'\t' read -r where command; do
     way=$(doc_command_way "$command")
     count=$((count + 1))
     if [ -z "$way" ]; then
@@ -86,10 +86,8 @@ ways() {
 run() {
   local build=$1 golden=$2 command status=0 count=0 ran
   shift 2
-  local work
   work=$(mktemp -d "${TMPDIR:-/tmp}/calendar-docs-XXXXXX")
-  # shellcheck disable=SC2064  # the folder, now
-  trap "rm -rf '$work'" EXIT
+  trap 'rm -rf "$work"' EXIT
   local entry
   for entry in "$source"/* "$source"/.[!.]*; do
     [ -e "$entry" ] && [ "$(basename "$entry")" != build ] || continue

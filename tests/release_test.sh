@@ -113,7 +113,7 @@ readme_command() {
 files() {
   local readme=$1 expected=() file check
   shift
-  check=$(readme_command "$readme" sha256sum)
+  check=$(readme_command "$readme" sha256sum) || fail "$check"
   for file in "$@"; do
     expected+=("$file" "$file.sha256")
     [ -f "$packages/$file" ] || fail "no $file in $packages: $(ls "$packages")"
@@ -329,7 +329,7 @@ tarball() {
   # Unpacked as the README says, where the tarball is.
   [[ "$file" =~ ^calendar-([^-]+)-linux-(.+)\.tar\.gz$ ]] || fail "$file is no tarball's name"
   local unpack
-  unpack=$(readme_command "$readme" tar)
+  unpack=$(readme_command "$readme" tar) || fail "$unpack"
   unpack=${unpack//<version>/${BASH_REMATCH[1]}}
   unpack=${unpack//<processor>/${BASH_REMATCH[2]}}
   ln -s "$packages/$file" "$root/$file"
@@ -367,7 +367,7 @@ tarball() {
   run_golden "in a root of its own, the" "$golden" "$root" "${run[@]}" "/$top/bin/calendar-ko"
   [ -f "$root/gmon.out" ] || fail "calendar-ko wrote no gmon.out where it ran"
   local manual
-  manual=$(readme_command "$readme" man)
+  manual=$(readme_command "$readme" man) || fail "$manual"
   (cd "$root/$top" && MANWIDTH=80 sh -c "$manual") > "$work/manual" 2>&1 && [ -s "$work/manual" ] ||
     fail "the README's \`$manual\` fails in $top: $(cat "$work/manual")"
   echo "the README's \`$unpack\` unpacks it, and \`$manual\` shows the manual there"

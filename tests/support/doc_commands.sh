@@ -12,7 +12,8 @@
 # The programs that make a code span a command.
 doc_command_programs='cmake|ctest|bash|man|gprof|iconv|valgrind|sha256sum|tar|apt|apt-get|git|taskset|bench/run|bench/versions|build/[^ ]*'
 
-# doc_commands <file>...: "<file>:<line>: <command>", a command a line.
+# doc_commands <file>...: "<file>:<line>:", a tab and the command, a
+# command a line (a path may hold spaces).
 doc_commands() {
   local file
   for file in "$@"; do
@@ -23,8 +24,8 @@ doc_commands() {
       }
       fenced {
         sub(/^ +/, "")
-        if (shell && NF) print file ":" NR ": " $0
-        else if (!shell && /^\$ /) print file ":" NR ": " substr($0, 3)
+        if (shell && NF) print file ":" NR ":\t" $0
+        else if (!shell && /^\$ /) print file ":" NR ":\t" substr($0, 3)
         next
       }
       {
@@ -32,7 +33,7 @@ doc_commands() {
         while (match(line, /`[^`]*`/)) {
           span = substr(line, RSTART + 1, RLENGTH - 2)
           line = substr(line, RSTART + RLENGTH)
-          if (span ~ programs) print file ":" NR ": " span
+          if (span ~ programs) print file ":" NR ":\t" span
         }
       }' "$file"
   done
@@ -97,7 +98,7 @@ doc_command_way() {
 doc_commands_of_way() {
   local way=$1 where command
   shift
-  doc_commands "$@" | while read -r where command; do
+  doc_commands "$@" | while IFS=$'\t' read -r where command; do
     [ "$(doc_command_way "$command")" != "$way" ] || echo "$command"
   done | awk '!seen[$0]++'
 }
