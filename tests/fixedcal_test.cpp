@@ -1,6 +1,7 @@
 // fixedcal's traced weekday computation and its grid, reading what they
 // write.
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "capture.h"
 #include "fixedcal.h"
 #include "model.h"
+#include "read_file.h"
 #include "stride.h"
 
 namespace {
@@ -22,8 +24,36 @@ std::string traces(std::int64_t year_sum, std::int64_t month_sum)
            std::to_string(month_sum);
 }
 
-const std::string rule = "------------------------------------\n";
-const std::string names = "  Sun  Mon  Tue  Wed  Thu  Fri  Sat\n";
+// fixedcal's own texts as its golden output shows them for July 2018: the
+// output is the traces, the heading, a rule, the weekday names, a rule, the
+// grid and a rule. Taken from there, never copied, so that a change of a
+// text that update_golden writes into the golden file carries here.
+struct fixedcal_texts {
+    std::string heading;  // from the end of the traces to the first rule
+    std::string rule;     // with its line's end
+    std::string names;
+};
+
+fixedcal_texts golden_texts()
+{
+    const std::string out = read_file(std::filesystem::path(GOLDEN_DIR) / "fixedcal.out");
+    const std::string traced = traces(736694, 736875);
+    const std::size_t heading_at = out.find(traced) + traced.size();
+    const std::size_t rule_at = out.rfind('\n', out.size() - 2) + 1;  // the closing rule
+    const std::string rule = out.substr(rule_at);
+    const std::size_t first_rule = out.find(rule, heading_at);
+    const std::size_t names_at = first_rule + rule.size();
+    return {out.substr(heading_at, first_rule - heading_at), rule,
+            out.substr(names_at, out.find('\n', names_at) + 1 - names_at)};
+}
+
+// The heading of another month: July 2018's, its date ("2018.  7") given
+// as the month's.
+std::string heading_of(const fixedcal_texts& texts, const std::string& date)
+{
+    std::string heading = texts.heading;
+    return heading.replace(heading.find("2018.  7"), std::string("2018.  7").size(), date);
+}
 
 }  // namespace
 
@@ -92,17 +122,15 @@ TEST(DispCalender, RowsEndAfterTheSeventhCell)
     const struct {
         const char* what;
         std::int32_t year, month, weekday, length;
-        std::string heading, grid;
+        std::string date, grid;
     } cases[] = {
-        {"index 0, 28 days: an empty line before the rule", 2015, 2, 0, 28,
-         "\n============< 2015.  2 >============\n\n",
+        {"index 0, 28 days: an empty line before the rule", 2015, 2, 0, 28, "2015.  2",
          "    1    2    3    4    5    6    7\n"
          "    8    9   10   11   12   13   14\n"
          "   15   16   17   18   19   20   21\n"
          "   22   23   24   25   26   27   28\n"
          "\n"},
-        {"index 6: six blanks, then day 1 ends the row", 2016, 10, 6, 31,
-         "\n============< 2016. 10 >============\n\n",
+        {"index 6: six blanks, then day 1 ends the row", 2016, 10, 6, 31, "2016. 10",
          "                                  1\n"
          "    2    3    4    5    6    7    8\n"
          "    9   10   11   12   13   14   15\n"
@@ -110,10 +138,12 @@ TEST(DispCalender, RowsEndAfterTheSeventhCell)
          "   23   24   25   26   27   28   29\n"
          "   30   31\n"},
     };
+    const fixedcal_texts texts = golden_texts();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string written =
             capture_stdout([&] { disp_calender(c.year, c.month, c.weekday, c.length); });
-        EXPECT_EQ(written, c.heading + rule + names + rule + c.grid + rule);
+        EXPECT_EQ(written, heading_of(texts, c.date) + texts.rule + texts.names + texts.rule +
+                               c.grid + texts.rule);
     }
 }
