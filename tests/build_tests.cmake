@@ -116,6 +116,13 @@ project_tool_test(docs/every_command_runs
 project_tool_test(docs/ways_check_refuses_a_command_without_one
   COMMAND ${docs_commands_test} refuses_ways ${docs_stand_in})
 
+# Each workflow preset has its row in doc/tests.md, which .ci/run's
+# workflows follow; the check refuses a stand-in without them.
+project_tool_test(ci/every_workflow_has_its_row
+  COMMAND ${docs_commands_test} workflows ${PROJECT_SOURCE_DIR}/doc/tests.md)
+project_tool_test(ci/workflow_rows_check_refuses_a_missing_row
+  COMMAND ${docs_commands_test} refuses_workflows ${docs_stand_in})
+
 # A build as a packager configures it (packaging_test.sh): configured and
 # built once, in a throwaway folder, for the tests that look at it.
 set(packaging_test bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh

@@ -17,7 +17,11 @@
 #     folder that holds the source folder's files and the build as
 #     build/default, fed a golden session, once calendar has run there
 #     (as after the README's example): status 0, and some output
-#   <ctest> <source folder> refuses_ways|refuses_run ... <stand-in Markdown file>
+#   <ctest> <source folder> workflows <Markdown file>
+#     each workflow preset has its row in the file's table of workflows
+#     (whose first cell shows "cmake --workflow --preset <name>", and may
+#     name others like it in code spans)
+#   <ctest> <source folder> refuses_ways|refuses_run|refuses_workflows ... <stand-in Markdown file>
 #     those checks fail on the stand-in, with status 1, naming its command
 #     without a way, and its command that fails
 set -uo pipefail
@@ -114,10 +118,28 @@ run() {
   return "$status"
 }
 
+# workflows <file>: 0 where each workflow preset has its row in the file,
+# else 1, naming those without.
+workflows() {
+  local documented name missing=()
+  documented=$(grep '^| `cmake --workflow --preset ' "$1" | cut -d '|' -f 2 | grep -o '`[^`]*`' |
+    tr -d '`' | sed 's/^cmake --workflow --preset //')
+  while read -r name; do
+    grep -q -x -F -- "$name" <<< "$documented" || missing+=("$name")
+  done < <(cd "$source" && "$(dirname "$ctest_command")/cmake" --workflow --list-presets |
+    sed -n 's/^ *"\([^"]*\)".*$/\1/p')
+  if ((${#missing[@]})); then
+    echo "workflow presets without their row in $1: ${missing[*]}"
+    return 1
+  fi
+  echo "each workflow preset has its row in $1"
+}
+
 case ${1:-} in
   ways) shift; ways "$@"; exit ;;
+  workflows) shift; workflows "$@"; exit ;;
   run) shift; run "$@"; exit ;;
-  refuses_ways|refuses_run)
+  refuses_ways|refuses_run|refuses_workflows)
     check=${1#refuses_}
     shift
     output=$("$check" "$@")
@@ -126,6 +148,7 @@ case ${1:-} in
     case $check in
       ways) expected="has no way it is run" ;;
       run) expected=": status [1-9][0-9]*, " ;;
+      workflows) expected="workflow presets without their row in .*: default " ;;
     esac
     [ "$status" -eq 1 ] && grep -q -- "$expected" <<< "$output" ||
       fail "the check did not refuse the stand-in (status $status)"
