@@ -213,6 +213,37 @@ program_run into_closed_pipe(const std::filesystem::path& folder, sigpipe on_sig
 
 }  // namespace
 
+// DESCRIPTION: each text that a page quotes (\(lq...\(rq) or shows in bold
+// (but the program's own name) is in what its program writes, as its golden
+// output holds it: a text changed in the program and not in its page fails.
+TEST(Manual, DescriptionsQuoteWhatTheProgramsWrite)
+{
+    const std::regex quoted(R"re(^\.RB \\\(lq "?(.*?)"? \\\(rq)re");
+    const struct {
+        const char* page;
+        const char* golden;
+    } pages[] = {{CALENDAR_MANUAL, "july-2018.out"}, {FIXEDCAL_MANUAL, "fixedcal.out"}};
+    for (const auto& p : pages) {
+        const std::string output = read_file(std::filesystem::path(GOLDEN_DIR) / p.golden);
+        int texts = 0;
+        for (const std::string& line : section(p.page, "DESCRIPTION")) {
+            std::smatch match;
+            std::string text;
+            if (std::regex_search(line, match, quoted)) {
+                text = match[1];
+            } else if (line.rfind(".B ", 0) == 0 && line.find('@') == std::string::npos) {
+                text = words_of(line);
+            } else {
+                continue;
+            }
+            ++texts;
+            EXPECT_NE(output.find(text), std::string::npos)
+                << p.page << " shows \"" << text << "\", which " << p.golden << " does not hold";
+        }
+        EXPECT_GT(texts, 2) << p.page << ": its DESCRIPTION shows no text of the program's";
+    }
+}
+
 TEST(Manual, CalendarsExitStatus)
 {
     check_exit_statements(
