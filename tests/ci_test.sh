@@ -57,7 +57,8 @@
 #     error (it has no copyright file), saying so
 #   <work> tarball_guard <source folder> <C++ compiler> <golden folder>
 #     the release test's tarball check passes a stand-in tarball whose
-#     static programs write the golden outputs, and refuses one whose
+#     static programs write the golden outputs (calendar-ko only where
+#     the root it runs in holds nothing else), and refuses one whose
 #     calendar-ko runs only with this system's loader and libraries, and
 #     one whose fixedcal-ko writes a byte more
 # The stand-ins install nothing and build nothing: .ci/run finds every
@@ -544,14 +545,26 @@ stand_in_tarball() {
   for program in calendar-ko fixedcal-ko; do
     output=$golden/july-2018.out
     [ "$program" = calendar-ko ] || output=$golden/fixedcal.out
+    # calendar-ko answers only in a root that holds nothing but its top
+    # folder (and gmon.out): one that holds a loader or libraries makes it
+    # say what it found.
     {
       echo '#include <cstdio>'
+      echo '#include <cstring>'
+      echo '#include <dirent.h>'
       echo 'static const unsigned char bytes[] = {'
       od -An -v -tu1 "$output" | tr -s ' \n' ',,' | sed 's/^,//'
       [ "$program:$extra" != fixedcal-ko:yes ] || echo '10,'
       echo '};'
       echo 'int main() {'
       if [ "$program" = calendar-ko ]; then
+        echo '  DIR* root = opendir("/");'
+        echo '  for (dirent* entry; root && (entry = readdir(root));) {'
+        echo '    const char* own[] = {".", "..", "calendar-9.9-linux-stand-in", "gmon.out"};'
+        echo '    bool known = false;'
+        echo '    for (const char* name : own) known = known || std::strcmp(entry->d_name, name) == 0;'
+        echo '    if (!known) { std::printf("the root holds /%s\n", entry->d_name); return 1; }'
+        echo '  }'
         echo '  if (std::FILE* gmon = std::fopen("gmon.out", "w")) std::fclose(gmon);'
       fi
       echo '  return std::fwrite(bytes, 1, sizeof bytes, stdout) == sizeof bytes ? 0 : 1;'
