@@ -22,7 +22,8 @@
 #     missing, names each with its Debian package, and one apt-get line
 #     for all, and stops before anything is built; where two that its
 #     tests need are missing, it goes on, saying so once, with their
-#     apt-get line
+#     apt-get line (where this machine has all that the release needs:
+#     else that part is skipped, saying so)
 #   <work> release_summary_guard <source folder>
 #     a test that configure skips notes itself and why in the release's
 #     log of skipped tests; the release's summary names each, and with
@@ -335,17 +336,31 @@ release_lacks_guard() {
     grep -q "^ *$program (Debian: [^)]*)$" "$work/configure.log" ||
       fail "configure did not name $program: $(tail -n 20 "$work/configure.log")"
   done
-  grep -q "^ *apt-get install fakeroot dpkg-dev g++-i686-linux-gnu g++-mingw-w64-x86-64$" \
-    "$work/configure.log" || fail "no one apt-get line for all four: $(tail -n 20 "$work/configure.log")"
+  # One apt-get line, for the four and whatever else this machine lacks.
+  local line
+  line=$(grep "^ *apt-get install " "$work/configure.log") && [ "$(wc -l <<< "$line")" = 1 ] ||
+    fail "no one apt-get line: $(tail -n 20 "$work/configure.log")"
+  for package in fakeroot dpkg-dev g++-i686-linux-gnu g++-mingw-w64-x86-64; do
+    [[ " $line " == *" $package "* ]] || fail "the apt-get line lacks $package: $line"
+  done
   [ ! -e "$work/build/Makefile" ] || fail "configure went on to write a build"
   # With what the build needs but two tools of the tests: configure goes
   # on, and says once what the tests will skip for, with one apt-get line.
+  # That needs a machine with all that the release needs.
   for program in "${lacking[@]}"; do
-    ln -s "/usr/bin/$program" "$path_folder/"
+    [ ! -e "/usr/bin/$program" ] || ln -s "/usr/bin/$program" "$path_folder/"
   done
   rm -f "$path_folder/lintian" "$path_folder/unzip"
+  status=0
   PATH="$path_folder" SOURCE_DATE_EPOCH=0 "$real_cmake" -S "$source" -B "$work/tests-lacking" \
-    -D CALENDAR_RELEASE=ON > "$work/tests-lacking.log" 2>&1 ||
+    -D CALENDAR_RELEASE=ON > "$work/tests-lacking.log" 2>&1 || status=$?
+  if [ "$status" != 0 ] && grep -q "The release needs what this machine lacks:" "$work/tests-lacking.log"; then
+    echo "configure names all four that the release lacks, with one apt-get line, and stops;" \
+      "where only tools of its tests are missing, not checked: this machine lacks what the release needs" \
+      "($(grep "^ *apt-get install " "$work/tests-lacking.log" | sed 's/^ *//'))"
+    exit 77
+  fi
+  [ "$status" = 0 ] ||
     fail "configure without lintian and unzip failed: $(tail -n 20 "$work/tests-lacking.log")"
   grep -q "The release will skip tests for what this machine lacks" "$work/tests-lacking.log" &&
     grep -q "^ *apt-get install unzip lintian$" "$work/tests-lacking.log" ||
