@@ -8,19 +8,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 # project_release_epoch(<variable>): the release's date, in seconds: the
 # environment's SOURCE_DATE_EPOCH where it is set (the release passes its
 # own to each package build, and a copy of the sources without their
-# history is built so), else the commit's date.
+# history is built so), else the commit's date, which git tells. Where git
+# is missing, it is noted with the other missing programs (after
+# project_gather_missing()), and the date is 0 until configure stops.
 function(project_release_epoch variable)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(${variable} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
     return()
   endif()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE git_status
-      OUTPUT_VARIABLE epoch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  project_require_program(git)
+  project_is_missing(missing git)
+  if(missing)
+    set(${variable} 0 PARENT_SCOPE)
+    return()
   endif()
-  if(NOT GIT_FOUND OR NOT git_status EQUAL 0)
+  execute_process(COMMAND ${program_git} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE git_status
+    OUTPUT_VARIABLE epoch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT git_status EQUAL 0)
     message(FATAL_ERROR "A release is dated by its commit: build it from a git checkout, "
       "or set SOURCE_DATE_EPOCH")
   endif()

@@ -10,10 +10,10 @@
 # missing, naming them all, each with its Debian package.
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/release.cmake)
+project_gather_missing()
 project_release_epoch(release_epoch)
 set(CALENDAR_RELEASE_EPOCH ${release_epoch} CACHE INTERNAL "The release's date, in seconds")
 set(release_packages ${PROJECT_BINARY_DIR}/packages)
-project_gather_missing()
 project_require_package_tools()
 find_program(CALENDAR_FAKEROOT fakeroot)
 
