@@ -121,13 +121,15 @@ run() {
 # workflows <file>: 0 where each workflow preset has its row in the file,
 # else 1, naming those without.
 workflows() {
-  local documented name missing=()
+  local documented name names missing=() cmake_command=cmake
+  [[ "$ctest_command" != */* ]] || cmake_command=$(dirname "$ctest_command")/cmake
   documented=$(grep '^| `cmake --workflow --preset ' "$1" | cut -d '|' -f 2 | grep -o '`[^`]*`' |
     tr -d '`' | sed 's/^cmake --workflow --preset //')
+  names=$(cd "$source" && "$cmake_command" --workflow --list-presets | sed -n 's/^ *"\([^"]*\)".*$/\1/p')
+  [ -n "$names" ] || { echo "cmake lists no workflow preset in $source"; return 1; }
   while read -r name; do
     grep -q -x -F -- "$name" <<< "$documented" || missing+=("$name")
-  done < <(cd "$source" && "$(dirname "$ctest_command")/cmake" --workflow --list-presets |
-    sed -n 's/^ *"\([^"]*\)".*$/\1/p')
+  done <<< "$names"
   if ((${#missing[@]})); then
     echo "workflow presets without their row in $1: ${missing[*]}"
     return 1
@@ -148,7 +150,7 @@ case ${1:-} in
     case $check in
       ways) expected="has no way it is run" ;;
       run) expected=": status [1-9][0-9]*, " ;;
-      workflows) expected="workflow presets without their row in .*: default " ;;
+      workflows) expected="workflow presets without their row in .*: .*default" ;;
     esac
     [ "$status" -eq 1 ] && grep -q -- "$expected" <<< "$output" ||
       fail "the check did not refuse the stand-in (status $status)"
