@@ -41,9 +41,11 @@ if(NOT project_maps_file_prefixes)
   message(FATAL_ERROR "${CMAKE_CXX_COMPILER} cannot map the build's folders out of what it "
     "writes (-ffile-prefix-map), which a release needs")
 endif()
-set(prefix_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
-add_compile_options(${prefix_maps})
-add_link_options(${prefix_maps})  # the link compiles too, under link-time optimization
+# On the compile lines alone: what the link's optimization compiles comes
+# from objects already mapped, and g++ 12's parallel link-time
+# optimization breaks on a folder whose path holds a quote when a map is on
+# the link line (its make file's shell sees the quote).
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
 # A Windows program's header holds its link's time, unless told not to.
 check_linker_flag(CXX "LINKER:--no-insert-timestamp" project_links_without_timestamp)
 if(project_links_without_timestamp)

@@ -46,9 +46,9 @@
 #     MinGW-w64's libmsvcrt.a), and CMake's
 #   reproducible <packages> <source folder> <file>...
 #     the release built again by another user, from a copy of the sources
-#     in a folder whose path holds a space, later, with another umask and
-#     time zone: every file the same, byte for byte, or the file named and
-#     diffoscope's account of the difference
+#     in a folder whose path holds a space and a quote, later, with
+#     another umask and time zone: every file the same, byte for byte, or
+#     the file named and diffoscope's account of the difference
 #   same_builds <packages> <second packages folder> <file>...
 #     each file the same in both folders (as reproducible compares them)
 #   summary <packages> <count of tests> <log of the skipped tests>
@@ -431,7 +431,7 @@ reproducible() {
   epoch=$(sed -n 's/^CALENDAR_RELEASE_EPOCH:INTERNAL=//p' "$packages/../CMakeCache.txt")
   [ -n "$epoch" ] || fail "the first build does not say its date"
   chmod 755 "$work"
-  local copy="$work/second build/calendar"
+  local copy="$work/second build/it's/calendar"
   mkdir -p "$copy" "$work/home"
   # The sources as they stand (tracked or not, but for what git ignores),
   # without their history: the date comes from the first build's.
