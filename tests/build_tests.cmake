@@ -53,7 +53,7 @@ endif()
 # in cmake/targets.cmake against a project that mixes them.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
     check_version_guard release_lacks_guard release_summary_guard readme_files_guard
-    same_builds_guard docs_commands)
+    same_builds_guard docs_commands release_targets)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()

@@ -53,6 +53,11 @@
 #     s390x and the Windows sessions); it fails where the quick start's
 #     calendar answers otherwise, naming the default workflow, and where
 #     a command fails, naming the commands' report
+#   <work> release_targets <source folder>
+#     each toolchain file that a configure preset names is a target of
+#     the release (its release_target line in packaging/release.cmake),
+#     and each of the release's is a preset's; the check refuses a
+#     release that leaves out a preset's target, naming it
 #   <work> lintian_guard <source folder>
 #     the release test's lintian check refuses a stand-in package with an
 #     error (it has no copyright file), saying so
@@ -531,6 +536,35 @@ docs_commands() {
     fail "a docs' command that fails gave status $status: $(cat "$work/log")"
   echo ".ci/run feeds the quick start a session and runs the docs' commands after their" \
     "workflows, and fails where the session's answer is wrong or a command fails"
+}
+
+# targets_differ <CMakePresets.json> <release.cmake>: 0 where the
+# presets' toolchain files are the release's targets', else 1, naming
+# those in one alone.
+targets_differ() {
+  local presets targets
+  presets=$(sed -n 's|.*"toolchainFile": "${sourceDir}/cmake/\([^"]*\)".*|\1|p' "$1" | sort -u)
+  targets=$(sed -n 's/^release_target([a-z0-9]* TOOLCHAIN \([^)]*\))$/\1/p' "$2" | sort -u)
+  [ -n "$presets" ] && [ -n "$targets" ] || { echo "no toolchain file in $1, or no target in $2"; return 1; }
+  local presets_alone targets_alone
+  presets_alone=$(comm -23 <(echo "$presets") <(echo "$targets") | xargs)
+  targets_alone=$(comm -13 <(echo "$presets") <(echo "$targets") | xargs)
+  if [ -n "$presets_alone$targets_alone" ]; then
+    echo "toolchain files of the presets alone: ${presets_alone:-none}; of the release alone: ${targets_alone:-none}"
+    return 1
+  fi
+  echo "the presets' $(wc -l <<< "$presets") toolchain files are the release's targets"
+}
+
+release_targets() {
+  targets_differ "$source/CMakePresets.json" "$source/packaging/release.cmake" ||
+    fail "the presets and the release differ"
+  grep -v "^release_target(s390x " "$source/packaging/release.cmake" > "$work/release.cmake"
+  local output status=0
+  output=$(targets_differ "$source/CMakePresets.json" "$work/release.cmake") || status=$?
+  [ "$status" = 1 ] && [[ "$output" == *"of the presets alone: s390x-linux-gnu.cmake;"* ]] ||
+    fail "a release without s390x gave status $status: $output"
+  echo "and the check refuses a release without s390x's target, naming it"
 }
 
 lintian_guard() {
