@@ -225,6 +225,8 @@ prove() {
 cd "$source"
 rows=("$@")
 ((${#rows[@]})) || rows=(input-rule calendar-text fixedcal-text debian-package ci-workflow release-package)
+status=0
 for row in "${rows[@]}"; do
-  (prove "$row")
+  (prove "$row") || status=1
 done
+exit "$status"
