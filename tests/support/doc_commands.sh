@@ -77,6 +77,7 @@ doc_command_ways=$(cat <<'WAYS'
 ^taskset -c [0-9]+ build/i686/bench/year_loop_figures	by_hand: a figure of bench/versions
 ^(cmake --preset fuzz && cmake --build --preset fuzz|build/fuzz/tests/fuzz/|mkdir -p build/fuzz/corpus$)	by_hand: a fuzzing campaign of minutes; fuzz_smoke (the fuzz workflow) runs the same programs on the same inputs for less
 ^cmake --build --preset fuzz$	by_hand: the fuzz workflow builds so
+^bash tests/(changes|weakenings)_test\.sh$	by_hand: builds the project and runs its suite for each change it makes: minutes
 WAYS
 )
 
