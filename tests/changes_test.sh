@@ -9,8 +9,8 @@
 # and those of the passing workflow. Each run builds the project twice,
 # so it is run by hand, not by CI:
 #   bash tests/changes_test.sh [<row>...]
-# rows: input-rule calendar-text fixedcal-text release-package ci-workflow
-#   debian-package (all, where none is named)
+# rows: input-rule calendar-text fixedcal-text year-loop release-package
+#   ci-workflow debian-package (all, where none is named)
 set -euo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
@@ -22,6 +22,7 @@ declare -A row_of=(
   [input-rule]="an input rule of calendar"
   [calendar-text]="a text of calendar"
   [fixedcal-text]="a text of fixedcal"
+  [year-loop]="a version of the year loop"
   [release-package]="a release package"
   [ci-workflow]="a CI workflow"
   [debian-package]="a Debian package that the build needs"
@@ -125,6 +126,43 @@ $fixedcal_new_rule
 .RB \\(lq = \\(rq,"
 }
 
+# A version for x86 processors with AVX but not AVX2: the lanes body in
+# AVX's encoding.
+first_year-loop() {
+  replace calendar/year_loop.h 'YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last);
+#endif' 'YEAR_LOOP std::int64_t whole_years_days_avx2(std::int32_t first, std::int32_t last);
+
+// The lanes body in AVX'"'"'s encoding, for processors without AVX2.
+#define YEAR_LOOP_AVX_TARGET "avx"
+YEAR_LOOP std::int64_t whole_years_days_avx(std::int32_t first, std::int32_t last);
+#endif'
+  replace calendar/year_loop.h '                      avx2_shape},
+#endif' '                      avx2_shape},
+    year_loop_version{"avx", whole_years_days_avx, features_of(YEAR_LOOP_AVX_TARGET), lanes_shape},
+#endif'
+}
+rest_year-loop() {
+  replace calendar/year_lanes.cpp '    return year_lanes::days<avx2_shape>(first, last);
+}
+#endif' '    return year_lanes::days<avx2_shape>(first, last);
+}
+
+[[gnu::target(YEAR_LOOP_AVX_TARGET)]] std::int64_t whole_years_days_avx(std::int32_t first,
+                                                                        std::int32_t last)
+{
+    return year_lanes::days<lanes_shape>(first, last);
+}
+#endif'
+  replace tests/year_loop_test.cpp '{"AVX without AVX2", features_of("avx"), sse2},' \
+    '{"AVX without AVX2", features_of("avx"), "avx"},'
+  replace tests/calendar_profile_test.cpp '        return "whole_years_days_avx2";
+    }' '        return "whole_years_days_avx2";
+    }
+    if (__builtin_cpu_supports("avx")) {
+        return "whole_years_days_avx";
+    }'
+}
+
 # The packages carry the README among their documents.
 first_release-package() {
   printf '%s\n' "install(FILES \${PROJECT_SOURCE_DIR}/README.md DESTINATION \${debian_doc} COMPONENT manual)" \
@@ -224,7 +262,7 @@ prove() {
 
 cd "$source"
 rows=("$@")
-((${#rows[@]})) || rows=(input-rule calendar-text fixedcal-text debian-package ci-workflow release-package)
+((${#rows[@]})) || rows=(input-rule calendar-text fixedcal-text year-loop debian-package ci-workflow release-package)
 status=0
 for row in "${rows[@]}"; do
   (prove "$row") || status=1
