@@ -62,10 +62,10 @@ row_commands() {
 
 # replace <file> <from> <to>: every occurrence, which must be one at least.
 replace() {
-  grep -q -F -- "$2" "$1" || fail "no \"$2\" in $1"
   local text
   text=$(cat "$1"; echo x)
   text=${text%x}
+  [[ "$text" == *"$2"* ]] || fail "no \"$2\" in $1"
   printf '%s' "${text//"$2"/"$3"}" > "$1"
 }
 

@@ -13,10 +13,10 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 
 # replace <file> <from> <to>: every occurrence, which must be one at least.
 replace() {
-  grep -q -F -- "$2" "$1" || fail "no \"$2\" in $1"
   local text
   text=$(cat "$1"; echo x)
   text=${text%x}
+  [[ "$text" == *"$2"* ]] || fail "no \"$2\" in $1"
   printf '%s' "${text//"$2"/"$3"}" > "$1"
 }
 
@@ -38,11 +38,7 @@ fixedcal_ko_never_checked() {
   replace tests/release_test.sh '  same_bytes "$work/got" "$golden/fixedcal.out" "$what fixedcal-ko"' '  true'
 }
 reproducibility_compares_one_file() {
-  replace tests/release_test.sh 'same_builds() {
-  local second=$1
-  shift' 'same_builds() {
-  local second=$1
-  shift
+  replace tests/release_test.sh '  (($#)) || fail "no file to compare"' '  (($#)) || fail "no file to compare"
   set -- "$1"'
 }
 docs_anchors_ignored() {
