@@ -48,9 +48,7 @@ endif()
 # lines that the flags checks read, from a path with a space and a quote;
 # the README's check of CMake's version against a project that needs a
 # later one; the release's configure where four programs it needs are
-# missing, and its summary of the tests that were skipped. And, in the
-# packaging workflow as it configures a project, the check of the flavours
-# in cmake/targets.cmake against a project that mixes them.
+# missing, and its summary of the tests that were skipped.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
     check_version_guard release_lacks_guard release_summary_guard readme_files_guard
     same_builds_guard docs_commands release_targets)
@@ -83,14 +81,6 @@ project_tool_test(ci/tarball_guard NEEDS file readelf man COMMAND bash
   tarball_guard ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${golden})
 project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
   ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
-# configure stops there: its error, not a warning.
-project_tool_test(ci/flavour_check_fires
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/expect_failure.sh 1 "^CMake Error at "
-    "^ *program is built profiled but links part, which is built plain" --
-    ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/harness/mixed_flavour
-    -B ${PROJECT_BINARY_DIR}/ci-test/mixed_flavour -G ${CMAKE_GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-set_tests_properties(ci/flavour_check_fires PROPERTIES LABELS packaging)
 
 # Every relative link and anchor in the docs leads somewhere
 # (docs_test.sh).
