@@ -44,8 +44,9 @@
 #     fails, saying why, where the project needs a later one
 #   <work> compile_lines_guard <source folder>
 #     the compile lines that the flags checks read are found in a build
-#     whose path holds a space and a quote (as CMake writes it, escaped),
-#     and a build without the programs' sources fails them, saying so
+#     whose path holds a space and a quote (as CMake writes it, escaped);
+#     a build that compiles one of the programs' sources twice fails, and
+#     so does one without the programs' sources, each saying so
 #   <work> docs_commands <source folder>
 #     .ci/run feeds the README's first command a session, and, after a
 #     build folder's workflows, runs the docs' commands for it, each as
@@ -505,13 +506,22 @@ compile_lines_guard() {
     fail "no compile line read where the build's path holds a space and a quote"
   grep -q -F -- "-c \"$project/calendar/main.cpp\"" <<< "$lines" ||
     fail "the compile line read is not the source's: $lines"
-  echo '[{"directory": "/b", "file": "/s/tests/t.cpp", "command": "c++ -c /s/tests/t.cpp"}]' \
+  # A build that compiles a source of the programs twice.
+  echo '[{"directory": "/b", "file": "/s/calendar/a.cpp", "command": "c++ -c /s/calendar/a.cpp"},
+    {"directory": "/b", "file": "/s/calendar/a.cpp", "command": "c++ -pg -c /s/calendar/a.cpp"}]' \
     > "$project/build/compile_commands.json"
   local status=0
+  (program_sources_once "$real_cmake" "$project/build") > "$work/twice.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "sources compiled more than once: /s/calendar/a.cpp$" "$work/twice.log" ||
+    fail "a build that compiles a source twice gave status $status: $(cat "$work/twice.log")"
+  echo '[{"directory": "/b", "file": "/s/tests/t.cpp", "command": "c++ -c /s/tests/t.cpp"}]' \
+    > "$project/build/compile_commands.json"
+  status=0
   (program_compile_lines "$real_cmake" "$project/build") > "$work/none.log" 2>&1 || status=$?
   [ "$status" = 1 ] && grep -q "no compile line of the programs' sources" "$work/none.log" ||
     fail "a build without the programs' sources gave status $status: $(cat "$work/none.log")"
-  echo "the compile lines are read where the path holds a space and a quote; none is refused"
+  echo "the compile lines are read where the path holds a space and a quote; a source compiled" \
+    "twice is refused, and so is a build without the programs' sources"
 }
 
 docs_commands() {

@@ -14,7 +14,7 @@
 #   <work> manual_pages
 #     man renders both installed pages without a warning
 #   <work> compile_flags <cmake> <C++ compiler> <build folder> <hardened: 1 or 0>
-#     every compile line of the programs' sources, in every flavour,
+#     each of the programs' sources compiled once, and every compile line of them
 #     treats warnings as errors, as every preset asks; where hardened, it
 #     carries the highest fortify level that the compiler and its C
 #     library offer and -fcf-protection where the compiler takes it (whose
@@ -83,7 +83,8 @@ compile_flags() {
     fi
   fi
 
-  # Each compile line of the programs' sources, in every flavour.
+  program_sources_once "$cmake_command" "$build"
+  # Each compile line of the programs' sources.
   lines=$(program_compile_lines "$cmake_command" "$build")
   while read -r line; do
     grep -q -- ' -Werror\( \|$\)' <<< "$line" || fail "warnings are not errors: $line"

@@ -1,9 +1,9 @@
 # The compile lines that a build recorded, read as JSON: CMake writes a
 # path that holds a space quoted, with its quotes escaped, which a
 # pattern over the file's text would stop at.
-#   cmake -D COMMANDS=<compile_commands.json> -D FILES=<regex> -P compile_lines.cmake
-# prints the command of each entry whose file matches FILES, one a line,
-# and nothing where none does.
+#   cmake -D COMMANDS=<compile_commands.json> -D FILES=<regex> [-D FIELD=file] -P compile_lines.cmake
+# prints the command (or the FIELD) of each entry whose file matches
+# FILES, one a line, and nothing where none does.
 file(READ "${COMMANDS}" entries)
 string(JSON count LENGTH "${entries}")
 set(lines "")
@@ -12,7 +12,10 @@ if(count GREATER 0)
   foreach(i RANGE ${last})
     string(JSON file GET "${entries}" ${i} file)
     if(file MATCHES "${FILES}")
-      string(JSON command GET "${entries}" ${i} command)
+      if(NOT DEFINED FIELD)
+        set(FIELD command)
+      endif()
+      string(JSON command GET "${entries}" ${i} ${FIELD})
       string(APPEND lines "${command}\n")
     endif()
   endforeach()

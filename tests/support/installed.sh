@@ -42,17 +42,26 @@ check_hardened() {
   echo "hardening-check: ${lines[*]}: yes"
 }
 
-# program_compile_lines <cmake> <build folder>: the compile line of each
-# of the programs' sources (arith, calendar, fixedcal: in every flavour)
-# that the build recorded, one a line, read as JSON; fails where there is
-# none, saying so on standard error (its output is the lines).
+# program_compile_lines <cmake> <build folder> [file]: the compile line of
+# each of the programs' sources (arith, calendar, fixedcal) that the build
+# recorded, or with "file" its source, one a line, read as JSON; fails
+# where there is none, saying so on standard error (its output is the
+# lines).
 program_compile_lines() {
-  local cmake_command=$1 build=$2 lines
+  local cmake_command=$1 build=$2 field=${3:-command} lines
   lines=$("$cmake_command" -D COMMANDS="$build/compile_commands.json" \
-    -D FILES='/(arith|calendar|fixedcal)/[^/]*[.]cpp$' \
+    -D FILES='/(arith|calendar|fixedcal)/[^/]*[.]cpp$' -D FIELD="$field" \
     -P "$(dirname "${BASH_SOURCE[0]}")/compile_lines.cmake") ||
     fail "cannot read $build/compile_commands.json" >&2
   [ -n "$lines" ] ||
     fail "no compile line of the programs' sources in $build/compile_commands.json" >&2
   printf '%s\n' "$lines"
+}
+
+# program_sources_once <cmake> <build folder>: fails where the build
+# compiles one of the programs' sources more than once, naming it.
+program_sources_once() {
+  local twice
+  twice=$(program_compile_lines "$1" "$2" file | sort | uniq -d)
+  [ -z "$twice" ] || fail "sources compiled more than once: $(xargs <<< "$twice")"
 }
