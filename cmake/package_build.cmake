@@ -57,8 +57,8 @@ endif()
 # build's static/ folder, installed by the tarball's component
 # (static_programs). Static and position-independent (-static-pie) where
 # the toolchain links it so, profiled or not as the program is; plainly
-# static elsewhere (Debian's C libraries for armhf and s390x have no
-# start files for it), and where the programs are not built
+# static elsewhere (where Debian's C library has no start files for it,
+# as armhf's), and where the programs are not built
 # position-independent.
 function(project_static_twin program)
   get_property(profiled TARGET ${program} PROPERTY project_profiled)

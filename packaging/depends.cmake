@@ -21,9 +21,9 @@ if(NOT staged)
   message(FATAL_ERROR "No program staged in ${CPACK_TEMPORARY_DIRECTORY}, for dpkg-shlibdeps")
 endif()
 set(library_folders "")
-if(calendar_cross_libraries)
-  set(library_folders -l${calendar_cross_libraries})
-endif()
+foreach(folder IN LISTS calendar_cross_libraries)
+  list(APPEND library_folders -l${folder})
+endforeach()
 # dpkg-shlibdeps reads the source package's debian/control, which it
 # needs to exist, from the folder it runs in.
 set(shlibdeps_folder "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
