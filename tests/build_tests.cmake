@@ -51,7 +51,7 @@ endif()
 # missing, and its summary of the tests that were skipped.
 foreach(check failing_workflow every_workflow_once packaging_flags_guard compile_lines_guard
     check_version_guard release_lacks_guard release_summary_guard readme_files_guard
-    same_builds_guard docs_commands release_targets)
+    same_builds_guard docs_commands)
   project_tool_test(ci/${check} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
     ${PROJECT_BINARY_DIR}/ci-test/${check} ${check} ${PROJECT_SOURCE_DIR})
 endforeach()
@@ -79,6 +79,10 @@ project_tool_test(ci/lintian_guard NEEDS lintian dpkg-deb COMMAND bash
 project_tool_test(ci/tarball_guard NEEDS file readelf man COMMAND bash
   ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh ${PROJECT_BINARY_DIR}/ci-test/tarball_guard
   tarball_guard ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${golden})
+# The targets, one list (support/targets.cmake): each toolchain file's
+# target in the presets, .ci/packages, the release and the README's table.
+project_tool_test(ci/targets NEEDS dpkg-architecture COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
+  ${PROJECT_BINARY_DIR}/ci-test/targets targets ${PROJECT_SOURCE_DIR})
 project_tool_test(ci/packages NEEDS dpkg-query COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ci_test.sh
   ${PROJECT_BINARY_DIR}/ci-test/packages packages ${PROJECT_SOURCE_DIR})
 

@@ -54,11 +54,11 @@
 #     s390x and the Windows sessions); it fails where the quick start's
 #     calendar answers otherwise, naming the default workflow, and where
 #     a command fails, naming the commands' report
-#   <work> release_targets <source folder>
-#     each toolchain file that a configure preset names is a target of
-#     the release (its release_target line in packaging/release.cmake),
-#     and each of the release's is a preset's; the check refuses a
-#     release that leaves out a preset's target, naming it
+#   <work> targets <source folder>
+#     each target (a toolchain file of cmake/) is in every list that
+#     names the targets: the presets, .ci/packages, the release and the
+#     README's table (support/targets.cmake); the check refuses stand-ins
+#     that leave a target out of each
 #   <work> lintian_guard <source folder>
 #     the release test's lintian check refuses a stand-in package with an
 #     error (it has no copyright file), saying so
@@ -427,8 +427,8 @@ readme_files_guard() {
   [ "$status" = 1 ] && grep -q "makes none of what the README names: calendar-9.9-linux-s390x.tar.gz$" \
     "$work/lacking.log" || fail "a release without a target gave status $status: $(cat "$work/lacking.log")"
   status=0
-  "${check[@]}" "${all[@]}" calendar-9.9-linux-riscv64.tar.gz > "$work/extra.log" 2>&1 || status=$?
-  [ "$status" = 1 ] && grep -q "does not name: calendar-9.9-linux-riscv64.tar.gz$" "$work/extra.log" ||
+  "${check[@]}" "${all[@]}" calendar-9.9-linux-sparc64.tar.gz > "$work/extra.log" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q "does not name: calendar-9.9-linux-sparc64.tar.gz$" "$work/extra.log" ||
     fail "a release with a file the README lacks gave status $status: $(cat "$work/extra.log")"
   echo "the README's files check passes them all, and refuses a release without a target or with one more"
 }
@@ -548,33 +548,34 @@ docs_commands() {
     "workflows, and fails where the session's answer is wrong or a command fails"
 }
 
-# targets_differ <CMakePresets.json> <release.cmake>: 0 where the
-# presets' toolchain files are the release's targets', else 1, naming
-# those in one alone.
-targets_differ() {
-  local presets targets
-  presets=$(sed -n 's|.*"toolchainFile": "${sourceDir}/cmake/\([^"]*\)".*|\1|p' "$1" | sort -u)
-  targets=$(sed -n 's/^release_target([a-z0-9]* TOOLCHAIN \([^)]*\))$/\1/p' "$2" | sort -u)
-  [ -n "$presets" ] && [ -n "$targets" ] || { echo "no toolchain file in $1, or no target in $2"; return 1; }
-  local presets_alone targets_alone
-  presets_alone=$(comm -23 <(echo "$presets") <(echo "$targets") | xargs)
-  targets_alone=$(comm -13 <(echo "$presets") <(echo "$targets") | xargs)
-  if [ -n "$presets_alone$targets_alone" ]; then
-    echo "toolchain files of the presets alone: ${presets_alone:-none}; of the release alone: ${targets_alone:-none}"
-    return 1
-  fi
-  echo "the presets' $(wc -l <<< "$presets") toolchain files are the release's targets"
+# targets_check <source folder>: tests/support/targets.cmake on it.
+targets_check() {
+  "$real_cmake" -D SOURCE="$1" -P "$source/tests/support/targets.cmake" 2>&1
 }
 
-release_targets() {
-  targets_differ "$source/CMakePresets.json" "$source/packaging/release.cmake" ||
-    fail "the presets and the release differ"
-  grep -v "^release_target(s390x " "$source/packaging/release.cmake" > "$work/release.cmake"
-  local output status=0
-  output=$(targets_differ "$source/CMakePresets.json" "$work/release.cmake") || status=$?
-  [ "$status" = 1 ] && [[ "$output" == *"of the presets alone: s390x-linux-gnu.cmake;"* ]] ||
-    fail "a release without s390x gave status $status: $output"
-  echo "and the check refuses a release without s390x's target, naming it"
+targets() {
+  targets_check "$source" > "$work/real.log" || fail "the targets' lists differ: $(cat "$work/real.log")"
+  # Stand-ins: the lists, each with one target taken out of one of them.
+  local stand_in=$work/stand-in removal output status
+  for removal in ".ci/packages:/^g++-riscv64-linux-gnu /d:no line of .ci/packages names riscv64-linux-gnu-g++" \
+    "README.md:/_armel[.]deb/d:its table of the release lacks calendar-ko_<version>-1_armel.deb" \
+    "packaging/release.cmake:/^release_target(s390x /d:no release_target(s390x TOOLCHAIN s390x-linux-gnu.cmake)" \
+    "CMakePresets.json:s|cmake/mipsel-linux-gnu|cmake/none|:mipsel-linux-gnu.cmake: no configure preset names it"; do
+    IFS=: read -r file script expected <<< "$removal"
+    rm -rf "$stand_in"
+    mkdir -p "$stand_in/packaging" "$stand_in/.ci"
+    cp -r "$source/cmake" "$source/CMakePresets.json" "$source/README.md" "$stand_in/"
+    cp "$source/packaging/release.cmake" "$stand_in/packaging/"
+    cp "$source/.ci/packages" "$stand_in/.ci/"
+    sed -i "$script" "$stand_in/$file"
+    ! cmp -s "$source/$file" "$stand_in/$file" || fail "the stand-in's $file is not changed by $script"
+    status=0
+    output=$(targets_check "$stand_in") || status=$?
+    [ "$status" = 1 ] && grep -q -F -- "$expected" <<< "$output" ||
+      fail "a stand-in whose $file is changed by $script gave status $status: $output"
+  done
+  echo "$(grep -c ': ' "$work/real.log") targets, each in every list; the check refuses a target" \
+    "left out of .ci/packages, the README's table, the release and the presets"
 }
 
 lintian_guard() {

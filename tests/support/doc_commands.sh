@@ -61,7 +61,7 @@ doc_commands() {
 doc_command_ways=$(cat <<'WAYS'
 ^cmake -P cmake/check_version.cmake &&	quick_start
 ^cmake --workflow --preset [a-z0-9<>-]+$	workflow
-^cmake --workflow --list-presets$	here
+^cmake (--workflow )?--list-presets$	here
 ^(cmake --build --preset default|cmake --preset default$|ctest --preset )	after_workflow
 ^printf '[^']*' \| (qemu-[a-z0-9_]+ -L [^ ]+|WINEPREFIX=[^ ]+ wine) build/[a-z0-9]+/	after_workflow
 ^cmake -S \. -B build( -DCMAKE_CXX_FLAGS="\$CPPFLAGS \$CXXFLAGS")?$	here
