@@ -83,7 +83,6 @@ function(project_static_twin program)
   target_link_libraries(${twin} PRIVATE ${links})
   project_settings(${twin})
   if(profiled)
-    project_profiled_compile(${twin})
     project_profiled_link(${twin})
   endif()
   # Not CMake's -pie (or -no-pie), which would come after -static-pie on

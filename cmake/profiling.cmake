@@ -63,13 +63,12 @@ function(project_profiled_compile target)
 endfunction()
 
 # project_profiled_link(<program>): linked profiled: it writes gmon.out.
+# Its own sources take the hooks too (project_profiled_compile).
 function(project_profiled_link target)
+  project_profiled_compile(${target})
   if(calendar_profiled)
     target_link_options(${target} PRIVATE -pg)
     set_property(TARGET ${target} PROPERTY project_profiled ON)
-    if(WIN32)
-      set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
-    endif()
   endif()
 endfunction()
 

@@ -60,15 +60,6 @@ row_commands() {
   done < <(spans "$(cell "$1" 3)")
 }
 
-# replace <file> <from> <to>: every occurrence, which must be one at least.
-replace() {
-  local text
-  text=$(cat "$1"; echo x)
-  text=${text%x}
-  [[ "$text" == *"$2"* ]] || fail "no \"$2\" in $1"
-  printf '%s' "${text//"$2"/"$3"}" > "$1"
-}
-
 # The rows' changes: first_<row> in the row's first file, rest_<row> in
 # the others it names.
 

@@ -11,15 +11,6 @@ export LC_ALL=C
 source "$(dirname "$0")/support/check.sh"
 source=$(cd "$(dirname "$0")/.." && pwd)
 
-# replace <file> <from> <to>: every occurrence, which must be one at least.
-replace() {
-  local text
-  text=$(cat "$1"; echo x)
-  text=${text%x}
-  [[ "$text" == *"$2"* ]] || fail "no \"$2\" in $1"
-  printf '%s' "${text//"$2"/"$3"}" > "$1"
-}
-
 # The weakenings, each a function that plants it.
 lintian_errors_accepted() {
   replace tests/release_test.sh \

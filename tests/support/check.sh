@@ -37,3 +37,14 @@ same_bytes() {
   got:      $(line_of "$got" "$line")
   ($(stat -c %s "$got") bytes, expected $(stat -c %s "$expected"))"
 }
+
+# replace <file> <from> <to>: every occurrence of the text (which may span
+# lines), which must be there once at least; for the scripts that plant
+# changes in a clone.
+replace() {
+  local text
+  text=$(cat "$1"; echo x)
+  text=${text%x}
+  [[ "$text" == *"$2"* ]] || fail "no \"$2\" in $1"
+  printf '%s' "${text//"$2"/"$3"}" > "$1"
+}
