@@ -145,10 +145,12 @@ inline constexpr year_loop_shape sse2_shape{16, 8};
 YEAR_LOOP std::int64_t whole_years_days_sse2(std::int32_t first, std::int32_t last);
 #endif
 
-#if defined(__arm__)
+#if defined(__arm__) && !defined(__SOFTFP__)
 // The lanes body in NEON vectors, which the target's baseline (Debian's
 // armhf: ARMv7 with VFPv3-D16) lacks: ARMv7 boards from the Cortex-A8 on
-// have them.
+// have them. Not under a soft-float ABI (Debian's armel), where the
+// compiler uses no vector register and the body, scalar, takes 1.6 times
+// the plain loop's time (bench/versions, under qemu).
 #define YEAR_LOOP_NEON_TARGET "fpu=neon"
 YEAR_LOOP std::int64_t whole_years_days_neon(std::int32_t first, std::int32_t last);
 #endif
@@ -212,7 +214,7 @@ inline constexpr std::array year_loop_versions = {
     year_loop_version{"sse2", whole_years_days_sse2, features_of(YEAR_LOOP_SSE2_TARGET),
                       sse2_shape},
 #endif
-#if defined(__arm__)
+#if defined(YEAR_LOOP_NEON_TARGET)
     year_loop_version{"neon", whole_years_days_neon, features_of("neon"), lanes_shape},
 #endif
 #if defined(__s390x__)

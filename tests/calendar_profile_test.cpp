@@ -144,6 +144,8 @@ std::string expected_year_loop()
     return "whole_years_days_lanes";
 #elif defined(__i386__)
     return __builtin_cpu_supports("sse2") ? "whole_years_days_sse2" : "whole_years_days_plain";
+#elif defined(__arm__) && defined(__SOFTFP__)
+    return "whole_years_days_plain";
 #elif defined(__arm__) && defined(__linux__)
     return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? "whole_years_days_neon"
                                                        : "whole_years_days_plain";

@@ -285,10 +285,15 @@ TEST(YearLoopChoice, IsTheWidestTheFeaturesAllow)
         {"no SSE2 (a Pentium III)", 0, "plain"},
 #endif
     };
-#elif defined(__arm__)
+#elif defined(__arm__) && !defined(__SOFTFP__)
     const choice cases[] = {
         {"NEON", features_of("neon"), "neon"},
         {"no NEON (VFPv3-D16 alone)", 0, "plain"},
+    };
+#elif defined(__arm__)
+    const choice cases[] = {
+        {"NEON, which a soft-float ABI leaves unused", features_of("neon"), "plain"},
+        {"no NEON (an ARMv5TE)", 0, "plain"},
     };
 #elif defined(__s390x__)
     const choice cases[] = {
