@@ -23,6 +23,7 @@ set(golden ${PROJECT_SOURCE_DIR}/tests/golden)
 set(release_files "")
 set(release_debs "")
 set(release_compilers "")
+set(release_names "")
 
 # release_toolchain(<file>): reads the toolchain file as a cross build
 # does (which checks that its compiler is installed), and sets in the
@@ -101,6 +102,13 @@ function(release_target name)
   endif()
   set(release_files ${release_files} PARENT_SCOPE)
   set(release_debs ${release_debs} PARENT_SCOPE)
+  list(APPEND release_names ${name})
+  set(release_names ${release_names} PARENT_SCOPE)
+  if(target_system STREQUAL "Windows")
+    set(release_files_of_${name} ${zip} PARENT_SCOPE)
+  else()
+    set(release_files_of_${name} ${this_deb} ${this_tarball} PARENT_SCOPE)
+  endif()
   list(APPEND release_compilers ${target_compiler})
   set(release_compilers ${release_compilers} PARENT_SCOPE)
 
@@ -151,8 +159,37 @@ project_tool_test(release/record NEEDS dpkg-query
   COMMAND ${release_test} record ${release_packages} ${record} ${release_compilers})
 project_tool_test(release/lintian NEEDS lintian
   COMMAND ${release_test} lintian ${release_packages} ${release_debs})
+# The second build makes again the packages of this machine's target, of
+# Windows' and of one foreign Linux target, which the release's date (the
+# commit's) chooses, so that commit after commit each is taken: the other
+# foreign targets' packages come by the same steps, and every target's
+# again would take as long as the release's build.
+set(CALENDAR_REBUILT_TARGETS "" CACHE STRING
+  "The targets whose packages release/reproducible builds again (native, aarch64, ..., windows), or all; by default three")
+set(rebuilt ${CALENDAR_REBUILT_TARGETS})
+if(rebuilt STREQUAL "all")
+  set(rebuilt ${release_names})
+elseif(NOT rebuilt)
+  set(foreign ${release_names})
+  list(REMOVE_ITEM foreign native windows)
+  list(LENGTH foreign count)
+  set(chosen "")
+  if(count)
+    math(EXPR turn "${release_epoch} % ${count}")
+    list(GET foreign ${turn} chosen)
+  endif()
+  set(rebuilt native ${chosen} windows)
+endif()
+set(rebuilt_files "")
+set(rebuilt_targets "")
+foreach(name IN LISTS rebuilt)
+  list(APPEND rebuilt_files ${release_files_of_${name}})
+  list(APPEND rebuilt_targets packages_${name})
+endforeach()
+list(JOIN rebuilt_targets " " rebuilt_targets)
 project_tool_test(release/reproducible NEEDS diffoscope setpriv
-  COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR} ${release_files})
+  COMMAND ${release_test} reproducible ${release_packages} ${PROJECT_SOURCE_DIR}
+    "${rebuilt_targets} build_record" ${rebuilt_files} ${project_build_record})
 project_say_skipping("The release")
 get_property(release_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${release_tests} PROPERTIES LABELS release)

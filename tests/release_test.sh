@@ -44,11 +44,12 @@
 #     the build record names, at its installed version, the package of
 #     each compiler's driver and of the C library it links (libc.a, or
 #     MinGW-w64's libmsvcrt.a), and CMake's
-#   reproducible <packages> <source folder> <file>...
-#     the release built again by another user, from a copy of the sources
-#     in a folder whose path holds a space and a quote, later, with
-#     another umask and time zone: every file the same, byte for byte, or
-#     the file named and diffoscope's account of the difference
+#   reproducible <packages> <source folder> <targets> <file>...
+#     the release's targets (its build's make targets, a word each) built
+#     again by another user, from a copy of the sources in a folder whose
+#     path holds a space and a quote, later, with another umask and time
+#     zone: each of their files the same, byte for byte, or the file named
+#     and diffoscope's account of the difference
 #   same_builds <packages> <second packages folder> <file>...
 #     each file the same in both folders (as reproducible compares them)
 #   summary <packages> <count of tests> <log of the skipped tests>
@@ -425,8 +426,8 @@ same_builds() {
 }
 
 reproducible() {
-  local source=$1
-  shift
+  local source=$1 targets=$2
+  shift 2
   local epoch
   epoch=$(sed -n 's/^CALENDAR_RELEASE_EPOCH:INTERNAL=//p' "$packages/../CMakeCache.txt")
   [ -n "$epoch" ] || fail "the first build does not say its date"
@@ -452,8 +453,8 @@ reproducible() {
   fi
   sleep 1  # a second later at least: anything that dates the build differs
   "${as_another[@]}" env -C "$copy" HOME="$work/home" TZ=Asia/Seoul SOURCE_DATE_EPOCH="$epoch" \
-    sh -c 'umask 0002 && echo "second build: uid $(id -u), umask $(umask), in $PWD" &&
-      cmake --preset release && cmake --build --preset release' \
+    sh -c 'umask 0002 && echo "second build: uid $(id -u), umask $(umask), in $PWD, of $0" &&
+      cmake --preset release && cmake --build --preset release --target $0' "$targets" \
     > "$work/second-build.log" 2>&1 || {
     tail -n 40 "$work/second-build.log"
     fail "the second build failed"
