@@ -323,8 +323,7 @@ packaging_flags_guard() {
 release_lacks_guard() {
   # PATH: every program of /usr/bin but four that the release needs, in a
   # folder of /tmp, whose path holds no quote (which the make program's
-  # path, in a makefile, may not; TMPDIR may hold one, as the clang
-  # workflow's does).
+  # path, in a makefile, may not; TMPDIR may hold one, as a user's may).
   path_folder=$(mktemp -d -p /tmp)  # not local: the trap removes it at the end
   trap 'rm -rf "$path_folder"' EXIT
   ln -s /usr/bin/* "$path_folder/"
