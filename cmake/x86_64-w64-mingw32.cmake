@@ -25,8 +25,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(wine_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
   WINEDLLOVERRIDES=mscoree,mshtml=)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} wine)
-# The same prefix's server and boot, with which the tests keep wine
-# running while they run.
-set(wine_server ${CMAKE_COMMAND} -E env ${wine_environment} wineserver)
-set(wine_boot ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot)
+# What runs wine's own programs in the same prefix (its server and boot,
+# with which the tests keep wine running while they run): this, then the
+# program.
+set(wine_in_prefix ${CMAKE_COMMAND} -E env ${wine_environment})
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
